@@ -83,6 +83,17 @@ void AppScanBridge::appScaning(AppUninstallEntity* record, const Item& item)
     post([this, r = shared(record), item] { emit itemFound(r, item); });
 }
 
+void AppScanBridge::leftoverSized(AppUninstallEntity* record, const Item& item)
+{
+    if (listens(&AppScanBridge::itemSized))
+        post([this, r = shared(record), item] { emit itemSized(r, item); });
+}
+
+void AppScanBridge::leftoversSized(AppUninstallEntity* record)
+{
+    post([this, r = shared(record)] { emit recordSized(r); });
+}
+
 void AppScanBridge::appScanItem(qint64 itemType, const Item& item)
 {
     post([this, itemType, item] { emit itemTyped(itemType, item); });

@@ -39,6 +39,9 @@ public:
     void appScaning(AppUninstallEntity* record, const Item& item) override;
     void appScanItem(qint64 itemType, const Item& item) override;
     DataChangeDelegate* dataChangeDelegate() override { return this; }
+    // Worker side, after the list is shown: a leftover's size came in, and then all of them.
+    void leftoverSized(AppUninstallEntity* record, const Item& item);
+    void leftoversSized(AppUninstallEntity* record);
 
 signals:
     void recordScanStarted(const std::shared_ptr<AppUninstallEntity>& record);
@@ -46,6 +49,8 @@ signals:
     void recordScanCompleted(const std::shared_ptr<AppUninstallEntity>& record);
     void itemFound(const std::shared_ptr<AppUninstallEntity>& record, const std::shared_ptr<AppItem>& item);
     void itemTyped(qint64 itemType, const std::shared_ptr<AppItem>& item);
+    void itemSized(const std::shared_ptr<AppUninstallEntity>& record, const std::shared_ptr<AppItem>& item);
+    void recordSized(const std::shared_ptr<AppUninstallEntity>& record);
 
 protected:
     explicit AppScanBridge(QObject* parent = nullptr);

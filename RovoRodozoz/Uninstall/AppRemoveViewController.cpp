@@ -63,6 +63,9 @@ AppRemoveViewController::AppRemoveViewController(std::shared_ptr<UninstallOperat
     connect(m_scanBridge.get(), &AppScanBridge::itemFound, this, &AppRemoveViewController::onItemFound);
     connect(m_scanBridge.get(), &AppScanBridge::recordScanCompleted, this, &AppRemoveViewController::onScanCompleted);
     connect(m_scanBridge.get(), &DataChangeBridge::rowsChanged, this, [this] { dataChanged(); });
+    connect(m_scanBridge.get(), &AppScanBridge::itemSized, this, [this](const Record& r) { onLeftoverSized(r); });
+    connect(m_scanBridge.get(), &AppScanBridge::recordSized, this, &AppRemoveViewController::onLeftoversSized);
+    connect(m_scanBridge.get(), &BridgeAdapter::jobFinished, this, [this] { resumeSizing(); });
     m_removeBridge = AppRemoveBridge::create();
     connect(
         m_removeBridge.get(), &AppRemoveBridge::recordRemoveStarted, this, &AppRemoveViewController::onRemoveStarted);
@@ -96,6 +99,7 @@ void AppRemoveViewController::setCurrApp(const Record& app)
         return;
     checkStatus();
     m_currApp = app;
+    m_removeWhenSized = 0;
     m_run->renewTicket();
     bindAppData();
 }
@@ -103,6 +107,7 @@ void AppRemoveViewController::setCurrApp(const Record& app)
 void AppRemoveViewController::resetData()
 {
     m_currApp.reset();
+    m_removeWhenSized = 0;
     m_run->renewTicket();
     bindAppData();
 }
@@ -129,6 +134,7 @@ void AppRemoveViewController::setProcessStep(PageStep step)
 void AppRemoveViewController::bindAppData()
 {
     showAppData();
+    resumeSizing();
     emit stepShown(m_currApp ? PageStep(m_currApp->processState()) : PageStep::None);
 }
 
@@ -193,6 +199,8 @@ void AppRemoveViewController::showAppData()
         refreshDetailPanel();
     } else {
         header();
+        if (!app->leftoverSizesPending())
+            app->settleLeftoverSizes();
         countTree(*app);
         showProcessBox(m_selectedPanel);
         m_btnProcess->setTitle(tr_("Button_Id12"));
@@ -239,6 +247,8 @@ void AppRemoveViewController::showStepViews()
         m_btnProcess->setTitle(tr_("Button_Id9"));
         break;
     case PageStep::Scanned:
+        if (!app->leftoverSizesPending())
+            app->settleLeftoverSizes();
         countTree(*app);
         m_cleanedSize = m_cleanedCount = 0;
         m_progressBar->setProgress(0);
@@ -589,13 +599,27 @@ void AppRemoveViewController::showFigures()
         || step == PageStep::Done;
     m_lbSizeTag->setStringValue(tr_(withFound ? "Text_Total_Size" : "Text_App_Size"));
     m_lbCountTag->setStringValue(tr_(withFound ? "Text_Total_Items" : "Text_Item_Count"));
-    const bool pending = !withFound && m_currApp && m_sizePending && m_sizePending(m_currApp);
+    const bool pending = withFound ? countingLeftovers() : m_currApp && m_sizePending && m_sizePending(m_currApp);
     m_lbAppSize->setStringValue(!m_currApp ? QString()
             : pending                      ? tr_("Text_Counting_Size")
                                            : SizeText::sizeText(m_scannedSize));
     m_lbItemCount->setStringValue(m_currApp ? QString::number(m_scannedCount) : QString());
     m_lbLastUsed->setStringValue(m_currApp ? m_currApp->lastUsedString() : QString());
     fitFigures();
+    holdRemovalWhileCounting();
+}
+
+bool AppRemoveViewController::countingLeftovers() const
+{
+    const PageStep step = getStepStatus();
+    return m_currApp && (step == PageStep::Scanning || step == PageStep::Scanned) && m_currApp->leftoverSizesPending();
+}
+
+void AppRemoveViewController::holdRemovalWhileCounting()
+{
+    const bool hold = m_removeWhenSized != 0 && countingLeftovers();
+    m_btnProcess->setEnabled(!hold);
+    m_btnRemove->setEnabled(!hold);
 }
 
 // A figure keeps its 24 points while it fits its third of the panel; a longer one (a
@@ -623,16 +647,19 @@ void AppRemoveViewController::fitFigures()
 
 void AppRemoveViewController::showSelectedLine(int decimals, double fontSize)
 {
-    const QString size = SizeText::sizeText(m_selectedSize, decimals);
-    const QString line = tr_("Text_Junk_Selected").replace(QStringLiteral("%@"), size);
+    const bool counting = countingLeftovers();
+    const QString size = counting ? tr_("Text_Counting_Sizes") : SizeText::sizeText(m_selectedSize, decimals);
+    const QString line = counting ? size : tr_("Text_Junk_Selected").replace(QStringLiteral("%@"), size);
     PageText::setTextView(
         m_tvSelected, line, m_titleColor, size, m_markColor, QString(), QColor(), fontSize, 2, nullptr);
 }
 
 void AppRemoveViewController::showDescribe()
 {
-    const QString size = SizeText::sizeText(m_selectedSize);
-    const QString line = tr_("Text_Junk_Selected").replace(QStringLiteral("%@"), size);
+    const bool counting = countingLeftovers();
+    const QString size = counting ? tr_("Text_Counting_Sizes") : SizeText::sizeText(m_selectedSize);
+    const QString line = counting ? size : tr_("Text_Junk_Selected").replace(QStringLiteral("%@"), size);
+    holdRemovalWhileCounting();
     PageText::setTextViewMarkSize(m_tvDescribe, line, m_descColor, size, m_markColor, 26, 18, 0, nullptr);
     layoutBottomBar();
 }

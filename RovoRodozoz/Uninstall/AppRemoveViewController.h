@@ -53,6 +53,10 @@ public:
     // says so until sizeCounted(app) tells it the size is in.
     void setSizePending(std::function<bool(const Record&)> pending) { m_sizePending = std::move(pending); }
     void sizeCounted(const Record& app);
+    // The current record's leftovers are listed and their sizes still being counted: the
+    // totals and the selected line say so, and a removal asked for meanwhile waits for them.
+    bool countingLeftovers() const;
+    bool removalWaitsForSizes() const { return m_removeWhenSized != 0; }
 
     // Before the list shows another record: a running scan or removal is stopped
     // only when the user confirms, as with the Stop button. True when nothing runs,
@@ -153,6 +157,16 @@ private:
     void onScanProgress(const Record& record, double progress);
     void onItemFound(const Record& record, const std::shared_ptr<AppItem>& item);
     void onScanCompleted(const Record& record);
+    // The leftover sizes that follow the list: one came in, then all of a record's.
+    void onLeftoverSized(const Record& record);
+    void onLeftoversSized(const Record& record);
+    // The rows shown take the sizes in so far.
+    void showLeftoverSizes();
+    // A scanned record shown whose sizing a later run stopped is sized again.
+    void resumeSizing();
+    // A removal asked for while the sizes are counted starts once they are in; meanwhile
+    // Process and Remove take no second click.
+    void holdRemovalWhileCounting();
     void onRemoveStarted(const Record& record);
     void onItemRemoved(const Record& record, const std::shared_ptr<AppItem>& item, double progress, bool ok);
     void onRemoveCompleted(const Record& record);
@@ -163,6 +177,9 @@ private:
     Record m_currApp;
     bool m_allowRemoveCancel = false;
     std::function<bool(const Record&)> m_sizePending;
+    bool m_sizesRedrawDue = false;
+    // 1: Process, 2: Remove was clicked while the sizes were counted.
+    int m_removeWhenSized = 0;
     std::shared_ptr<AppScanBridge> m_scanBridge;
     std::shared_ptr<AppRemoveBridge> m_removeBridge;
 

@@ -33,6 +33,8 @@
 #include "RovoRodozoz/Palette/CommonColors.h"
 #include "RovoRodozoz/Uninstall/LeftoverTree.h"
 #include "RovoRodozoz/Uninstall/UninstallRun.h"
+#include <QTimer>
+
 #include <algorithm>
 #include <cmath>
 
@@ -74,6 +76,13 @@ void AppRemoveViewController::onProcessClick(QObject*)
     m_currApp->setScanDelegate(m_scanBridge.get());
     m_currApp->setRemoveDelegate(m_removeBridge.get());
     const PageStep step = PageStep(m_currApp->processState());
+    // A removal never acts on a figure still being counted: it starts once the sizes are in.
+    if (step == PageStep::Scanned && countingLeftovers()) {
+        if (m_removeWhenSized == 0 && anythingTicked())
+            m_removeWhenSized = 1;
+        holdRemovalWhileCounting();
+        return;
+    }
     if (processRunningOrScanned(step, m_btnProcess, m_btnStop))
         return;
     if (step == PageStep::Done) {
@@ -139,8 +148,14 @@ void AppRemoveViewController::startRemoval(bool fromRemoveButton)
 
 void AppRemoveViewController::onStartRemove(QObject*)
 {
-    if (m_currApp && anythingTicked())
-        startRemoval(true);
+    if (!m_currApp || m_removeWhenSized != 0 || !anythingTicked())
+        return;
+    if (countingLeftovers()) {
+        m_removeWhenSized = 2;
+        holdRemovalWhileCounting();
+        return;
+    }
+    startRemoval(true);
 }
 
 void AppRemoveViewController::onStopClick(QObject*) { afterStop(stopRunOf(m_currApp.get())); }
@@ -228,6 +243,52 @@ void AppRemoveViewController::onScanCompleted(const Record& record)
         if (self && self->m_currApp == record && self->getStepStatus() == PageStep::Scanning)
             self->setProcessStep(PageStep::Scanned);
     }));
+}
+
+void AppRemoveViewController::onLeftoverSized(const Record& record)
+{
+    if (record != m_currApp || m_sizesRedrawDue)
+        return;
+    // Sizes come in hundreds a second: the rows take them together a moment later.
+    m_sizesRedrawDue = true;
+    QTimer::singleShot(Platform::Dispatch::scaled(50), this, [this] {
+        m_sizesRedrawDue = false;
+        showLeftoverSizes();
+    });
+}
+
+void AppRemoveViewController::showLeftoverSizes()
+{
+    for (qint64 row = 0; row < m_ovAppDetail->numberOfRows(); ++row)
+        LeftoverTree::showRowSize(m_ovAppDetail->viewAtColumn(0, row, false));
+}
+
+void AppRemoveViewController::onLeftoversSized(const Record& record)
+{
+    if (!record)
+        return;
+    record->settleLeftoverSizes();
+    if (record != m_currApp || getStepStatus() != PageStep::Scanned)
+        return;
+    countTree(*record);
+    showFigures();
+    if (m_contentShown == m_detailPanel) {
+        showLeftoverSizes();
+        showDescribe();
+    } else {
+        showSelectedLine(2, 26);
+    }
+    if (const int asked = std::exchange(m_removeWhenSized, 0)) {
+        holdRemovalWhileCounting();
+        if (m_selectedCount != 0)
+            startRemoval(asked == 2);
+    }
+}
+
+void AppRemoveViewController::resumeSizing()
+{
+    if (m_currApp && getStepStatus() == PageStep::Scanned && m_currApp->leftoverSizesPending())
+        m_run->sizeRecord(m_currApp);
 }
 
 // ---- removal ----

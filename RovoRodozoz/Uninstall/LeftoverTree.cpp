@@ -5,12 +5,14 @@
 #include "Corvath/util/SizeText.h"
 #include "Dunmere/model/app/AppItem.h"
 #include "Dunmere/model/app/AppItemNode.h"
+#include "Dunmere/model/app/AppUninstallEntity.h"
 #include "Pellion/button/ExpandButton.h"
 #include "Pellion/button/checkbox/CheckBoxButton.h"
 #include "Platform/AppKit/Button.h"
 #include "Platform/AppKit/ImageView.h"
 #include "Platform/AppKit/OutlineView.h"
 #include "Platform/AppKit/TextField.h"
+#include "Platform/Localization.h"
 #include "Platform/Paths.h"
 #include "RovoRodozoz/Lists/GroupCellView.h"
 #include "RovoRodozoz/Lists/ItemDetailCellView.h"
@@ -69,7 +71,31 @@ void releaseRow(TableCellView* cell, QObject* box, QObject* expand)
     }
 }
 
-static QString sizeText(AppItemNode& node) { return SizeText::sizeText(node.totalSize()); }
+// Whether the record above node still counts its leftovers' sizes (they follow the list).
+static bool counting(const AppItemNode& node)
+{
+    std::shared_ptr<Base> up = node.parent();
+    for (int level = 0; up && level < 3; ++level) {
+        if (const auto record = std::dynamic_pointer_cast<AppUninstallEntity>(up))
+            return record->leftoverSizesPending();
+        const auto* above = dynamic_cast<const ItemBase*>(up.get());
+        up = above ? above->parent() : nullptr;
+    }
+    return false;
+}
+
+static QString sizeText(AppItemNode& node)
+{
+    if (counting(node)) {
+        // A leftover measured already shows its figure; the sums wait for every one.
+        if (!node.childs().isEmpty())
+            return Platform::localized(QStringLiteral("Text_Counting_Size"));
+        const auto leftover = std::dynamic_pointer_cast<AppItem>(node.bindingItem());
+        const quint64 stored = leftover ? leftover->totalSize() : 0;
+        return stored != 0 ? SizeText::sizeText(stored) : QString();
+    }
+    return SizeText::sizeText(node.totalSize());
+}
 
 void showGroupRow(
     GroupCellView* row, const Item& item, const std::shared_ptr<AppItemNode>& node, const ExpandHandler& onExpand)
@@ -122,6 +148,20 @@ QWidget* nodeRow(OutlineView* outline, const Item& item, QObject* owner, const E
     showLeafRow(row, item, node);
     node->setCheckButton(row->checkboxBtn());
     return row;
+}
+
+void showRowSize(QWidget* row)
+{
+    auto* cell = dynamic_cast<TableCellView*>(row);
+    const auto node = cell ? nodeOf(cell->objectValue()) : nullptr;
+    if (!node)
+        return;
+    if (auto* group = qobject_cast<GroupCellView*>(row)) {
+        group->sizeField()->setStringValue(sizeText(*node));
+        group->layoutSubView();
+    } else if (auto* leaf = qobject_cast<ItemDetailCellView*>(row)) {
+        leaf->setSizeText(sizeText(*node));
+    }
 }
 
 void expand(OutlineView* outline, QObject* sender)

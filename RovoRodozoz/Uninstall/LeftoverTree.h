@@ -51,6 +51,10 @@ void showLeafRow(ItemDetailCellView* row, const Item& item, const std::shared_pt
 QWidget* nodeRow(
     Platform::AppKit::OutlineView* outline, const Item& item, QObject* owner, const ExpandHandler& onExpand);
 
+// A row's size as its node now has it: a category whose record's sizes are still being
+// counted says so, a leftover not measured yet shows none. For the rows already shown.
+void showRowSize(QWidget* row);
+
 // Opens or closes the category of the expand button `sender` in `outline`.
 void expand(Platform::AppKit::OutlineView* outline, QObject* sender);
 

@@ -7,6 +7,7 @@
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
 #include "Platform/WalkContext.h"
+#include "RovoRodozoz/Bridge/AppScanBridge.h"
 #include "RovoRodozoz/Bridge/BridgeAdapter.h"
 #include "RovoRodozoz/Bridge/BridgeJob.h"
 #include "RovoRodozoz/Bridge/RemovalKept.h"
@@ -27,8 +28,10 @@ UninstallRun::UninstallRun(std::weak_ptr<UninstallOperation> op, std::shared_ptr
     std::shared_ptr<BridgeAdapter> scanBridge, std::shared_ptr<BridgeAdapter> removeBridge)
     : m_op(std::move(op))
     , m_tally(std::move(tally))
+    , m_sizeGate(std::make_shared<Platform::WalkContext::Gate>())
 {
-    auto stopEngine = [op = m_op] {
+    auto stopEngine = [op = m_op, gate = m_sizeGate] {
+        gate->stop();
         if (auto o = op.lock()) {
             o->stop();
             // A paused worker must wake to see the stop.
@@ -75,6 +78,7 @@ void UninstallRun::stop()
 void UninstallRun::prepare()
 {
     stopWorkers();
+    m_sizeGate->reset();
     // No worker adds to it now: the next run counts from nothing, also while its start waits.
     m_tally->reset();
     if (auto op = m_op.lock())
@@ -161,8 +165,37 @@ void UninstallRun::scanRecordLater(int ms, std::function<Record()> current)
         const Record app = current();
         if (!app || PageStep(app->processState()) != PageStep::Scanning)
             return;
-        runScan([app] { app->startQueryOtherDetails(); });
+        runScan([app, size = sizing(app)] {
+            app->startQueryOtherDetails();
+            // The list is on its way to the screen; its sizes follow, unless the scan stopped.
+            if (!app->getStopState())
+                size();
+        });
     }));
+}
+
+std::function<void()> UninstallRun::sizing(const Record& app) const
+{
+    auto bridge = std::dynamic_pointer_cast<AppScanBridge>(m_scanJob->adapter());
+    return [app, bridge, gate = m_sizeGate] {
+        if (!app || !app->leftoverSizesPending())
+            return;
+        const Platform::WalkContext::Scope scope({ gate->stopFlag(), nullptr, gate.get() });
+        const bool all = app->sizeLeftovers([&](const std::shared_ptr<AppItem>& item) {
+            if (bridge)
+                bridge->leftoverSized(app.get(), item);
+        });
+        if (all && bridge)
+            bridge->leftoversSized(app.get());
+    };
+}
+
+void UninstallRun::sizeRecord(const Record& app)
+{
+    if (!app || !app->leftoverSizesPending() || isWorking())
+        return;
+    m_sizeGate->reset();
+    runScan(sizing(app));
 }
 
 void UninstallRun::removeRecordLater(int ms, std::function<Record()> current, bool fromRemoveButton)

@@ -7,6 +7,7 @@
 class AppUninstallEntity;
 class QObject;
 namespace Platform::WalkContext {
+class Gate;
 class Tally;
 }
 class QWidget;
@@ -74,6 +75,10 @@ public:
     // After ms, the scan of current()'s record, if the ticket still holds and the
     // record still waits in step 2 (scanning).
     void scanRecordLater(int ms, std::function<Record()> current);
+    // A record whose leftovers were listed before their sizes (and whose sizing a later run
+    // stopped) is sized on the scan's job, unless a worker runs; each size and then the end
+    // reach the scan adapter when it is an AppScanBridge. The scan above sizes its record so too.
+    void sizeRecord(const Record& app);
     // After ms, the removal of current()'s record, if the ticket still holds and the
     // record still waits in step 4 (removing).
     void removeRecordLater(int ms, std::function<Record()> current, bool fromRemoveButton);
@@ -88,12 +93,16 @@ public:
 
 private:
     BridgeJob& removeJob() const;
+    // The sizing of app's leftovers, under the sizing gate, which the runs' stop stops too.
+    std::function<void()> sizing(const Record& app) const;
 
     std::weak_ptr<UninstallOperation> m_op;
     std::unique_ptr<BridgeJob> m_scanJob;
     std::unique_ptr<BridgeJob> m_removeJob;
     std::shared_ptr<Platform::WalkContext::Tally> m_tally;
     std::shared_ptr<RemovalKept> m_kept;
+    // Sizes are walked under a gate of their own: the list page's walks answer the driver's.
+    std::shared_ptr<Platform::WalkContext::Gate> m_sizeGate;
     // Shared with nothing: a delayed start holds it weakly to see whether the run still lives.
     std::shared_ptr<quint64> m_ticket = std::make_shared<quint64>(0);
 };

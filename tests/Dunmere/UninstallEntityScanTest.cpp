@@ -2,6 +2,9 @@
 
 #include "Dunmere/MacFileAccesss/AllowedAppsIndex.h"
 
+#include "Platform/WalkContext.h"
+
+#include "support/DiskUsage.h"
 #include "support/MacTree.h"
 
 #include <QDir>
@@ -156,6 +159,58 @@ TEST(UninstallEntityScan, SavedStateByIdentifierOrName)
     const QString folder = m.t.path(QStringLiteral("~/Library/Saved Application State/"));
     EXPECT_EQ(paths(r->itemsOfType(1)),
         (QStringList { folder + QStringLiteral("FOO"), folder + QStringLiteral("com.acme.foo.savedState") }));
+}
+
+// Listed before their sizes, the leftovers are those a sized scan finds; a stop leaves their
+// sizes pending, and once sized each equals du, and those ticked before count their sizes
+// in the selection.
+TEST(UninstallEntityScan, LeftoversListedBeforeTheirSizesAreSizedToDuAfter)
+{
+    Mac m;
+    m.app("Foo", "com.acme.foo");
+    m.t.sizedFile(QStringLiteral("~/Library/Caches/com.acme.foo/blob"), 50000);
+    m.t.sizedFile(QStringLiteral("~/Library/Application Support/Foo/data"), 20000);
+    m.t.sizedFile(QStringLiteral("~/Library/Logs/Foo/run.log"), 9000);
+    m.t.file(QStringLiteral("~/Library/Preferences/com.acme.foo.plist"), "<plist/>");
+    Catalogue c;
+    auto sized = c.record(QStringLiteral("Foo"));
+    sized->startQueryBinaryDetails();
+    sized->startQueryOtherDetails();
+    auto r = c.record(QStringLiteral("Foo"));
+    r->setLeftoversSizedLater(true);
+    r->startQueryBinaryDetails();
+    r->startQueryOtherDetails();
+    EXPECT_TRUE(r->leftoverSizesPending());
+    for (qint64 type = 1; type <= 10; ++type)
+        EXPECT_EQ(paths(r->itemsOfType(type)), paths(sized->itemsOfType(type))) << type;
+    EXPECT_EQ(paths(r->itemsOfType(ItemType::Caches)).size(), 1);
+
+    int32_t stop = 1;
+    {
+        const Platform::WalkContext::Scope stopped({ &stop, nullptr, nullptr });
+        EXPECT_FALSE(r->sizeLeftovers());
+    }
+    EXPECT_TRUE(r->leftoverSizesPending());
+
+    r->buildItemNodesWithCheckState(CheckState::On);
+    int told = 0;
+    EXPECT_TRUE(r->sizeLeftovers([&](const std::shared_ptr<AppItem>&) { ++told; }));
+    EXPECT_FALSE(r->leftoverSizesPending());
+    r->settleLeftoverSizes();
+    quint64 total = 0;
+    int listed = 0;
+    for (const auto& node : r->bindingItems()) {
+        for (const auto& row : node->childs()) {
+            const auto item = std::dynamic_pointer_cast<AppItem>(row->bindingItem());
+            ASSERT_TRUE(item);
+            EXPECT_EQ(item->totalSize(), duBytes(item->path())) << qPrintable(item->path());
+            total += duBytes(item->path());
+            ++listed;
+        }
+    }
+    EXPECT_EQ(told, listed);
+    EXPECT_EQ(r->totalSize(), total);
+    EXPECT_EQ(r->selectedSize(), total);
 }
 
 TEST(UninstallEntityScan, GroupRecordRelaysItsMembersAndFindsItsOtherItems)

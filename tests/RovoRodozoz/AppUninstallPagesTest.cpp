@@ -69,6 +69,12 @@ using namespace RovoRodozoz;
 
 namespace {
 
+// Scanned with every leftover's size in: what a review or a removal acts on.
+bool scannedAndSized(AppRemoveViewController* page)
+{
+    return page->getStepStatus() == PageStep::Scanned && !page->countingLeftovers();
+}
+
 struct Pages {
     UninstallFixture f;
     QTemporaryDir shots;
@@ -395,7 +401,7 @@ TEST(AppUninstallPages, RemovesTheChosenApplicationWithItsTickedLeftovers)
     QCoreApplication::processEvents();
     EXPECT_EQ(page->processBoxShown(), page->progressPanel());
     p.shot("scanning");
-    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
+    ASSERT_TRUE(waitFor([&] { return scannedAndSized(page); }));
     QCoreApplication::processEvents();
     p.shot("scanned");
     page->onDetailClick();
@@ -462,7 +468,7 @@ TEST(AppUninstallPages, RemovesTheChosenApplicationWithItsTickedLeftovers)
 
     // What was left over comes back for a second round; it leaves the list once nothing is left.
     page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
+    ASSERT_TRUE(waitFor([&] { return scannedAndSized(page); }));
     EXPECT_TRUE(p.app(QStringLiteral("Foo")));
     RefreshList changed;
     keptNode->setCheckState(CheckState::On, true, &changed);
@@ -511,7 +517,7 @@ TEST(AppUninstallPages, TheFiguresAreNamedForWhatTheyHold)
     EXPECT_EQ(page->figures()[0]->stringValue(), listed);
 
     page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
+    ASSERT_TRUE(waitFor([&] { return scannedAndSized(page); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(names(), found);
     EXPECT_NE(page->figures()[0]->stringValue(), listed) << "the leftovers count in the figure";
@@ -579,7 +585,7 @@ TEST(AppUninstallPages, VendorGroupShowsTicksAndRemovesWhatItFound)
     ASSERT_EQ(page->currApp(), group);
     // The group question finds no alert host here and counts as agreed.
     page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
+    ASSERT_TRUE(waitFor([&] { return scannedAndSized(page); }));
     page->onDetailClick();
     QCoreApplication::processEvents();
     p.shot("vendor-group-tree");
@@ -654,8 +660,8 @@ TEST(AppUninstallPages, StopDuringAScanWaitsForTheWorker)
         page->onStopClick();
         EXPECT_FALSE(op->isPause());
         if (given == 0) {
-            ASSERT_TRUE(waitForUnless([&] { return page->getStepStatus() == PageStep::Scanned; },
-                [&] { return page->scanEnded() && record->totalCount() <= 1; }));
+            ASSERT_TRUE(waitForUnless(
+                [&] { return scannedAndSized(page); }, [&] { return page->scanEnded() && record->totalCount() <= 1; }));
             EXPECT_GT(record->totalCount(), 1u);
             page->setProcessStep(PageStep::Ready);
             record->emptyData();
@@ -674,8 +680,8 @@ TEST(AppUninstallPages, StopDuringAScanWaitsForTheWorker)
     // A new scan after the stop finds everything again; one whose worker returned with
     // nothing but the executables found never will.
     page->onProcessClick();
-    ASSERT_TRUE(waitForUnless([&] { return page->getStepStatus() == PageStep::Scanned; },
-        [&] { return page->scanEnded() && record->totalCount() <= 1; }));
+    ASSERT_TRUE(waitForUnless(
+        [&] { return scannedAndSized(page); }, [&] { return page->scanEnded() && record->totalCount() <= 1; }));
     EXPECT_EQ(record->itemsOfType(3).size(), p.f.leftovers(QStringLiteral("Foo")).value(3).size());
 }
 
@@ -698,7 +704,7 @@ TEST(AppUninstallPages, StopQuestionGivesTheFocusBackWhereItWas)
         return 1;
     });
     page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
+    ASSERT_TRUE(waitFor([&] { return scannedAndSized(page); }));
     QWidget* outline = p.list->appOutlineView();
     outline->setFocusPolicy(Qt::StrongFocus);
     for (QWidget* before : { static_cast<QWidget*>(nullptr), outline }) {
@@ -719,28 +725,120 @@ TEST(AppUninstallPages, StopQuestionGivesTheFocusBackWhereItWas)
     }
 }
 
-// The leftovers a scan finds are sized by the engine on its worker and handed to the page
-// with the items: showing them, counting them and listing them for review never walks a
-// folder on the GUI thread, however large the folders.
-TEST(AppUninstallPages, FoundLeftoversAreSizedOnTheWorkerNeverOnTheGuiThread)
+namespace {
+
+// What a row of the remove page's tree shows for its size.
+QString rowSize(AppRemoveViewController* page, qint64 row)
+{
+    QWidget* v = page->ovAppDetail()->viewAtColumn(0, row, true);
+    if (auto* group = qobject_cast<GroupCellView*>(v))
+        return group->sizeField()->stringValue();
+    if (auto* leaf = qobject_cast<ItemDetailCellView*>(v))
+        return leaf->sizeField()->stringValue();
+    return QStringLiteral("(no cell)");
+}
+
+// The leftover items of the tree's rows, by row.
+QMap<qint64, std::shared_ptr<AppItem>> leftoverRows(AppRemoveViewController* page)
+{
+    QMap<qint64, std::shared_ptr<AppItem>> out;
+    auto* o = page->ovAppDetail();
+    for (qint64 r = 0; r < o->numberOfRows(); ++r) {
+        const auto node = std::dynamic_pointer_cast<AppItemNode>(o->itemAtRow(r));
+        if (const auto item = node ? std::dynamic_pointer_cast<AppItem>(node->bindingItem()) : nullptr)
+            out.insert(r, item);
+    }
+    return out;
+}
+
+} // namespace
+
+// The leftover rows show as soon as the scan has listed them, while their sizes are still
+// being walked (held here), and nothing walks on the GUI thread: a leftover not measured
+// yet shows no figure, the categories, the total and the selected line say they are
+// counting. Once in, each row's figure equals du of its path and the totals add them up.
+TEST(AppUninstallPages, LeftoverRowsShowBeforeTheirSizesWhichFollowEqualToDu)
 {
     Pages p;
     p.load();
     p.list->selectedApp(p.app(QStringLiteral("Foo")));
     AppRemoveViewController* page = p.list->removeVC();
+    const QString counting = Platform::localized(QStringLiteral("Text_Counting_Size"));
     const qint64 walks = Platform::WalkContext::walksOnGuiThread();
+    SizeWalksHeld held(p.list.get());
     page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
+    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned && SizeWalksHeld::held(); }));
+    const QString countingAll = Platform::localized(QStringLiteral("Text_Counting_Sizes"));
+    // The scanned step is drawn a moment after it is taken.
+    ASSERT_TRUE(waitFor([&] { return page->tvSelected()->textStorage().string() == countingAll; }, kShortWaitMs))
+        << qPrintable(page->tvSelected()->textStorage().string());
+    EXPECT_TRUE(page->countingLeftovers());
+    EXPECT_EQ(page->figures().value(0)->stringValue(), counting);
     page->onDetailClick();
     QCoreApplication::processEvents();
+    EXPECT_EQ(page->tvDescribe()->textStorage().string(), countingAll);
+    QMap<qint64, std::shared_ptr<AppItem>> rows = leftoverRows(page);
+    ASSERT_FALSE(rows.isEmpty()) << "the rows waited for their sizes";
+    int unsized = 0;
+    for (qint64 r = 0; r < page->ovAppDetail()->numberOfRows(); ++r) {
+        const auto item = rows.value(r);
+        const quint64 stored = item ? item->totalSize() : 0;
+        if (item && stored == 0)
+            ++unsized;
+        EXPECT_EQ(rowSize(page, r), !item ? counting : stored ? SizeText::sizeText(stored) : QString()) << r;
+    }
+    EXPECT_GT(unsized, 0) << "a held walk's leftover shows no figure";
+    p.shot("leftovers-counting");
+
+    held.letGo();
+    ASSERT_TRUE(waitFor([&] { return !page->countingLeftovers(); }, kShortWaitMs));
+    QCoreApplication::processEvents();
     EXPECT_EQ(Platform::WalkContext::walksOnGuiThread(), walks);
-    // The figures are there all the same: a leftover folder's row shows its size.
-    const QString folder = p.f.leftovers(QStringLiteral("Foo")).value(4).value(0);
-    ASSERT_TRUE(QFileInfo(folder).isDir()) << qPrintable(folder);
-    const auto [row, node] = findRow(page, folder);
-    ASSERT_TRUE(node);
-    EXPECT_GT(node->totalSize(), 0u);
-    EXPECT_GT(page->scannedSize(), 0u);
+    rows = leftoverRows(page);
+    quint64 total = 0;
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        const quint64 du = duBytes(it.value()->path());
+        EXPECT_EQ(it.value()->totalSize(), du) << qPrintable(it.value()->path());
+        EXPECT_EQ(rowSize(page, it.key()), SizeText::sizeText(du)) << qPrintable(it.value()->path());
+        total += du;
+    }
+    EXPECT_EQ(page->currApp()->totalSize(), total);
+    EXPECT_EQ(page->selectedSize(), total) << "every row is ticked";
+    EXPECT_EQ(page->tvDescribe()->textStorage().string(),
+        Platform::localized(QStringLiteral("Text_Junk_Selected"))
+            .replace(QStringLiteral("%@"), SizeText::sizeText(total)));
+    for (qint64 r = 0; r < page->ovAppDetail()->numberOfRows(); ++r)
+        EXPECT_NE(rowSize(page, r), counting) << r;
+}
+
+// Remove, clicked while the sizes are counted, waits for them and then removes what is
+// ticked; a second click meanwhile is not taken.
+TEST(AppUninstallPages, RemoveClickedWhileSizesAreCountedWaitsForThem)
+{
+    Pages p;
+    p.load();
+    p.list->selectedApp(p.app(QStringLiteral("Foo")));
+    AppRemoveViewController* page = p.list->removeVC();
+    SizeWalksHeld held(p.list.get());
+    page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned && SizeWalksHeld::held(); }));
+    page->onDetailClick();
+    page->onStartRemove();
+    QTest::qWait(20);
+    EXPECT_EQ(page->getStepStatus(), PageStep::Scanned) << "the removal went ahead of the sizes";
+    EXPECT_TRUE(page->removalWaitsForSizes());
+    EXPECT_FALSE(page->btnRemove()->isEnabled());
+    quint64 ticked = 0;
+    for (const auto& item : leftoverRows(page))
+        ticked += duBytes(item->path());
+    held.letGo();
+    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() != PageStep::Scanned; }, kShortWaitMs));
+    EXPECT_EQ(page->selectedSize(), ticked) << "the removal acted on a figure still being counted";
+    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Done; }, kShortWaitMs));
+    EXPECT_FALSE(page->removalWaitsForSizes());
+    for (const QStringList& paths : p.f.leftovers(QStringLiteral("Foo")))
+        for (const QString& path : paths)
+            EXPECT_FALSE(QFileInfo::exists(path)) << qPrintable(path);
 }
 
 namespace {
@@ -830,7 +928,7 @@ TEST(AppUninstallPages, AConfirmedStopIsFinalAndTheResultFiguresAgree)
     // A scan that runs to its end: the size, the item count and the selection shown are
     // the review's own, before and after a row is unticked.
     page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
+    ASSERT_TRUE(waitFor([&] { return scannedAndSized(page); }));
     QCoreApplication::processEvents();
     auto figuresAgree = [&](const char* when) {
         quint64 all = 0, ticked = 0, items = 0;
@@ -1002,7 +1100,7 @@ TEST(AppUninstallPages, ARemoveStopsInsideALargeItemAndShowsWhatIsLeft)
     const auto record = page->currApp();
     UninstallOperation* op = p.list->uninstallOP();
     page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
+    ASSERT_TRUE(waitFor([&] { return scannedAndSized(page); }));
     QCoreApplication::processEvents();
     std::shared_ptr<AppItem> bigItem;
     for (const auto& item : record->itemsOfType(4))
@@ -1097,7 +1195,7 @@ TEST(AppUninstallPages, AStoppedRemoveThatTookTheBundleListsWhatIsLeft)
     const QString bundleSize = listed();
     ASSERT_FALSE(bundleSize.isEmpty());
     page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
+    ASSERT_TRUE(waitFor([&] { return scannedAndSized(page); }));
     ASSERT_EQ(record->itemsOfType(0).size(), 1);
     const QString bundle = record->itemsOfType(0).first()->path();
 
@@ -1143,7 +1241,7 @@ TEST(AppUninstallPages, PauseAndTheStopQuestionHoldARemovalInsideAnItem)
         AppRemoveViewController* page = p.list->removeVC();
         const auto record = page->currApp();
         page->onProcessClick();
-        ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
+        ASSERT_TRUE(waitFor([&] { return scannedAndSized(page); }));
         QCoreApplication::processEvents();
         const QStringList engine { p.f.tree().path(QStringLiteral("/engine-cache")) };
         quint64 before = 0;
@@ -1240,7 +1338,7 @@ TEST(AppUninstallPages, TheResultSaysWhatStayedAndWhyAndItsFigureIsWhatLeft)
     p.list->selectedApp(p.app(QStringLiteral("Foo")));
     AppRemoveViewController* page = p.list->removeVC();
     page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
+    ASSERT_TRUE(waitFor([&] { return scannedAndSized(page); }));
     // The engine's folder, and the program's own, which it writes as it runs.
     const QStringList engine { p.f.tree().path(QStringLiteral("/engine-cache")),
         p.f.tree().path(QStringLiteral("~/Library/Application Support/RovoRodozoz")),

@@ -142,12 +142,25 @@ bool belongsToUser(const QString& path)
     return belongsTo(path, st, DescriptorWalk::removingUser());
 }
 
+// One look at path: nothing there, or an entry of the user's (belongsToUser).
+template <class User> static bool offerable(const QString& path, User user)
+{
+    if (path.isEmpty())
+        return true;
+    struct stat st { };
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return missing(errno);
+    return isCleanAbsolute(path) && belongsTo(path, st, user());
+}
+
 bool mayOffer(const QString& path)
 {
-    struct stat st { };
-    if (path.isEmpty() || (::lstat(QFile::encodeName(path).constData(), &st) != 0 && missing(errno)))
-        return true;
-    return belongsToUser(path);
+    return offerable(path, [] { return DescriptorWalk::removingUser(); });
+}
+
+bool mayOffer(const QString& path, uint user)
+{
+    return offerable(path, [user] { return user; });
 }
 
 Verdict check(const QString& path, const QString& folder)

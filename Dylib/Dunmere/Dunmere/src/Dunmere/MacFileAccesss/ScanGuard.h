@@ -29,6 +29,8 @@ bool belongsToUser(const QString& path);
 // What a scan may offer: nothing at path (what is not there is judged when it
 // is found again), or an entry that belongsToUser.
 bool mayOffer(const QString& path);
+// The same for user (DescriptorWalk::removingUser), asked once by a scan of many entries.
+bool mayOffer(const QString& path, uint user);
 
 // Checks path against the folder it was found in. The folder itself may be
 // reached through links; every step below it down to the item's own folder

@@ -355,6 +355,7 @@ void UninstallOperation::scan(const AppList& apps, bool appendBeforeMerge)
         record->setCheckState(CheckState::Off);
         record->setTraversed(false);
         record->setExecutablesSizedLater(m_sizesLater);
+        record->setLeftoversSizedLater(m_sizesLater);
         copies[size_t(k)] = std::move(record);
     });
     UninstallEntityList records;

@@ -49,7 +49,8 @@ public:
     using SizedRecord = std::function<void(const std::shared_ptr<AppUninstallEntity>&)>;
     void sizeExecutables(const SizedRecord& sized = {});
     // Listings list the executables unmeasured, for sizeExecutables to size after
-    // the list is shown. Set before the listing starts.
+    // the list is shown, and the records' leftover stages list theirs unmeasured, for
+    // AppUninstallEntity::sizeLeftovers. Set before the listing starts.
     void setSizesLater(bool later) { m_sizesLater = later; }
     qint64 totalCount() const { return m_totalCount; }
     qint64 currIndex() const { return m_currIndex; }

@@ -110,6 +110,7 @@ void AppUninstallEntity::emptyData()
                 m_items[t]->clear();
         }
     }
+    m_leftoverSizesPending = false;
     setSelectedSize(0);
     setSelectedCount(0);
 }

@@ -13,6 +13,7 @@
 #include <QVariantMap>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -187,6 +188,18 @@ public:
     // The executables are listed unmeasured and sized afterwards (a list that shows its rows
     // before their sizes); their walks are the caller's then.
     void setExecutablesSizedLater(bool later) { m_executablesSizedLater = later; }
+    // The leftover stage lists each leftover with its name only, for sizeLeftovers to size
+    // after the list is shown (the records of a page that shows rows before their sizes).
+    void setLeftoversSizedLater(bool later) { m_leftoversSizedLater = later; }
+    // From a leftover stage that left the sizes for later until sizeLeftovers has all of them.
+    bool leftoverSizesPending() const { return m_leftoverSizesPending; }
+    // Measures every listed item without a size, a few at a time under the caller's walk
+    // context, sized(item) after each (a path gone since the listing measures 0, as it did
+    // when measured at the listing). False when a stop cut it short: the sizes stay pending.
+    bool sizeLeftovers(const std::function<void(const std::shared_ptr<AppItem>&)>& sized = {});
+    // Once the sizes are in (GUI thread, or whoever owns the tree): the ticked items, ticked
+    // before their sizes were known, count them in the selection.
+    void settleLeftoverSizes();
     static bool isApplication(const QString& path);
 
     // --- leftover rules by folder and name ---
@@ -273,6 +286,8 @@ protected:
     std::atomic<quint8> m_scanTotalItems { 10 };
     std::atomic<quint8> m_currScanItems { 0 };
     std::atomic<bool> m_executablesSizedLater { false };
+    std::atomic<bool> m_leftoversSizedLater { false };
+    std::atomic<bool> m_leftoverSizesPending { false };
 
 private:
     // Guards the arrays, the tree, the group members and the remove delegate.

@@ -8,6 +8,8 @@
 #include "Dunmere/model/app/leftover/LeftoverRuleFrame.h"
 #include "Dunmere/model/app/leftover/UninstallRemoval.h"
 
+#include "Platform/Dispatch.h"
+#include "Platform/WalkContext.h"
 #include "Platform/Workspace.h"
 
 #include <QFileInfo>
@@ -41,17 +43,51 @@ bool AppUninstallEntity::appendItem(qint64 itemType, const std::shared_ptr<AppIt
         const AppItemArray& items = m_items[itemType];
         return unique && items && checkRepeatPath(item->path(), *items);
     };
-    // Sized here, on the scan's worker and under its stop flag, so a page only reads the figure.
-    const bool listed = MeasuredAppend::append(m_itemsLock, *item, repeated, [&] {
-        AppItemArray& items = m_items[itemType];
-        if (!items)
-            items = std::make_shared<AppItemList>();
-        items->append(item);
-    });
+    // Sized here, on the scan's worker and under its stop flag, so a page only reads the figure;
+    // or after the list is shown, by sizeLeftovers.
+    const bool listed = MeasuredAppend::append(
+        m_itemsLock, *item, repeated,
+        [&] {
+            AppItemArray& items = m_items[itemType];
+            if (!items)
+                items = std::make_shared<AppItemList>();
+            items->append(item);
+        },
+        !m_leftoversSizedLater);
     if (!listed)
         return false;
     reportItem(itemType, item);
     return true;
+}
+
+bool AppUninstallEntity::sizeLeftovers(const std::function<void(const std::shared_ptr<AppItem>&)>& sized)
+{
+    AppItemList all;
+    for (qint64 t = typeNumber(ItemType::Executables); t < kRecordItemTypeCount; ++t)
+        all.append(itemsOfType(t));
+    // A few walks at a time, as the executables are sized; each carries the caller's stop.
+    Platform::Dispatch::apply(all.size(), 4, [&](long long k) {
+        const auto& item = all.at(k);
+        if (!Platform::WalkContext::stopRequested() && item->measureSize() && sized)
+            sized(item);
+    });
+    if (Platform::WalkContext::stopRequested())
+        return false;
+    m_leftoverSizesPending = false;
+    return true;
+}
+
+void AppUninstallEntity::settleLeftoverSizes()
+{
+    for (const auto& node : bindingItems()) {
+        for (const auto& row : node->childs()) {
+            const auto item = std::dynamic_pointer_cast<AppItem>(row->bindingItem());
+            if (item && item->checkState() == CheckState::On)
+                item->setSelectedSize(item->totalSize());
+        }
+        node->addUpSelectedCountAndSize();
+    }
+    addUpSelectedCountAndSize();
 }
 
 void AppUninstallEntity::dropItems(qint64 itemType, const AppItemList& gone)

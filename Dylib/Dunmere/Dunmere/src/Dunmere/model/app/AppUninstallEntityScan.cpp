@@ -163,6 +163,8 @@ void AppUninstallEntity::startQueryOtherDetails(const QList<qint64>& categories)
     // The rules share one reading of the folders, also with the records
     // scanned before and after this one in the same run.
     const LeftoverListing::Scope listing;
+    if (m_leftoversSizedLater)
+        m_leftoverSizesPending = true;
     const bool all = categories.isEmpty();
     const bool detail = askScanDetail();
     m_currScanItems = 1;
@@ -222,7 +224,8 @@ void AppUninstallEntity::queryOtherItems()
         auto repeated = [&] { return checkRepeatPath(entry, *m_items[typeNumber(ItemType::Other)]); };
         // Sized on the worker, like every leftover.
         MeasuredAppend::append(
-            m_itemsLock, *item, repeated, [&] { m_items[typeNumber(ItemType::Other)]->append(item); });
+            m_itemsLock, *item, repeated, [&] { m_items[typeNumber(ItemType::Other)]->append(item); },
+            !m_leftoversSizedLater);
     };
     for (const QString& entry : visibleEntries(appPath()))
         take(entry);

@@ -1,5 +1,7 @@
 #include "Dunmere/model/app/leftover/LeftoverListing.h"
 
+#include "Corvath/util/DescriptorWalk.h"
+
 #include <algorithm>
 
 using namespace UninstallMatch;
@@ -66,6 +68,13 @@ const AppFolders& LeftoverListing::appFolders()
     if (!m_appFolders)
         m_appFolders = UninstallMatch::appFolders();
     return *m_appFolders;
+}
+
+uint LeftoverListing::user()
+{
+    if (!m_user)
+        m_user = DescriptorWalk::removingUser();
+    return *m_user;
 }
 
 const MakerNames& LeftoverListing::makerNames(const QString& identifier)

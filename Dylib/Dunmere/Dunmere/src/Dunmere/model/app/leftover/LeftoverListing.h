@@ -41,6 +41,8 @@ public:
     const QList<UninstallMatch::InstalledApp>& installed();
     // The Applications folders as UninstallMatch::appFolders names them.
     const UninstallMatch::AppFolders& appFolders();
+    // Whose entries the scan may offer (ScanGuard::mayOffer), asked once per scan.
+    uint user();
     // UninstallMatch::makerNames of identifier, worked out once per scan.
     const UninstallMatch::MakerNames& makerNames(const QString& identifier);
     // The names of folder holding identifier as a whole word (the test of
@@ -101,4 +103,5 @@ private:
     QHash<QString, UninstallMatch::MakerNames> m_makers;
     std::optional<QList<UninstallMatch::InstalledApp>> m_installed;
     std::optional<UninstallMatch::AppFolders> m_appFolders;
+    std::optional<uint> m_user;
 };
