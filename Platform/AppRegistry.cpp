@@ -36,26 +36,34 @@ QStringList userFolders()
         home + QStringLiteral("/Documents") };
 }
 
-// A folder still to walk below the application folders.
+// A folder still to walk below the application folders: its path, and the
+// folder above it held open with its name there, when that is held.
 struct Walk {
     QByteArray folder;
     int depth;
     bool inContents;
     QStringList found;
+    int above = -1;
+    QByteArray entry;
 };
 
 // Plain folder reads: the registry is walked at every catalogue listing. The
-// bundles met are named in out; the folders below go to deeper, or are walked
-// at once when deeper is null.
-static void collect(const Walk& at, QStringList& out, std::vector<Walk>* deeper = nullptr)
+// bundles met are named in out; the folders below go to deeper, their folder
+// held open in held, or are walked at once when deeper is null. A folder is
+// opened from the one above it where that is held: one name looked up, and
+// never a link followed.
+static void collect(
+    const Walk& at, QStringList& out, std::vector<Walk>* deeper = nullptr, std::vector<int>* held = nullptr)
 {
-    const int fd = ::open(at.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    const int fd = at.above >= 0 ? ::openat(at.above, at.entry.constData(), kFlags | O_NOFOLLOW)
+                                 : ::open(at.folder.constData(), kFlags);
     if (fd < 0)
         return;
+    bool handedOn = false;
     forEachEntry(fd, [&](const char* name, unsigned char type) {
         if (name[0] == '.') // hidden
             return;
-        const QByteArray path = at.folder + '/' + name;
         bool isFolder = type == DT_DIR;
         if (type == DT_UNKNOWN) {
             struct stat st { };
@@ -64,6 +72,7 @@ static void collect(const Walk& at, QStringList& out, std::vector<Walk>* deeper 
         // Links are skipped, so a link back up the tree cannot loop.
         if (!isFolder)
             return;
+        const QByteArray path = at.folder + '/' + name;
         const size_t len = strlen(name);
         if (len >= 4 && strcasecmp(name + len - 4, ".app") == 0)
             out.append(QFile::decodeName(path));
@@ -72,13 +81,20 @@ static void collect(const Walk& at, QStringList& out, std::vector<Walk>* deeper 
             return;
         if (at.depth >= kMaxDepth)
             return;
-        Walk below { path, at.depth + 1, strcmp(name, "Contents") == 0, {} };
-        if (deeper)
+        // Held only while it is walked or, handed on, until the walks below end.
+        Walk below { path, at.depth + 1, strcmp(name, "Contents") == 0, {}, !deeper || held ? fd : -1,
+            QByteArray(name) };
+        if (deeper) {
             deeper->push_back(std::move(below));
-        else
+            handedOn = true;
+        } else {
             collect(below, out);
+        }
     });
-    ::close(fd);
+    if (handedOn && held)
+        held->push_back(fd);
+    else
+        ::close(fd);
 }
 
 namespace {
@@ -111,18 +127,22 @@ static QStringList walkApplicationPaths()
 {
     QStringList out;
     std::vector<Walk> below;
+    std::vector<int> held;
     for (const QString& folder : applicationFolders())
-        collect(
-            { QFile::encodeName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())), 1, false, {} }, out, &below);
+        collect({ QFile::encodeName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())), 1, false, {}, -1, {} }, out,
+            &below, &held);
     for (const QString& folder : userFolders())
-        collect({ QFile::encodeName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())), kMaxDepth - 1, false, {} },
-            out, &below);
+        collect({ QFile::encodeName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())), kMaxDepth - 1, false, {},
+                    -1, {} },
+            out, &below, &held);
     // What lies below the application folders is walked many folders at a
     // time; the sort fixes the order.
     Dispatch::apply(qsizetype(below.size()), 0, [&](long long k) {
         Walk& w = below[size_t(k)];
         collect(w, w.found);
     });
+    for (const int fd : held)
+        ::close(fd);
     for (const Walk& w : below)
         out.append(w.found);
     std::stable_sort(out.begin(), out.end());

@@ -57,14 +57,19 @@ const Bundle& Bundle::main()
     return b;
 }
 
-QString Bundle::executablePath() const
+QString Bundle::executableCandidate() const
 {
     const QString exe = m_info.value(QStringLiteral("CFBundleExecutable")).toString();
     if (exe.isEmpty() || exe.contains(QLatin1Char('/')) || m_contentsPath.isEmpty())
         return QString();
-    const QString p = m_contentsPath + QStringLiteral("/MacOS/") + exe;
+    return m_contentsPath + QStringLiteral("/MacOS/") + exe;
+}
+
+QString Bundle::executablePath() const
+{
+    const QString p = executableCandidate();
     // ".." names a folder, not a program.
-    return QFileInfo(p).isFile() ? p : QString();
+    return !p.isEmpty() && QFileInfo(p).isFile() ? p : QString();
 }
 
 QString Bundle::pathForResource(const QString& name, const QString& ext) const

@@ -22,6 +22,8 @@ public:
     QString bundleIdentifier() const { return m_info.value(QStringLiteral("CFBundleIdentifier")).toString(); }
     // Host path of the main executable (Contents/MacOS/<CFBundleExecutable>), empty when none.
     QString executablePath() const;
+    // The path executablePath names when a file is there, without looking: empty when Info.plist names none.
+    QString executableCandidate() const;
     // Resources/<name>.<ext> when it exists, else an empty string.
     QString pathForResource(const QString& name, const QString& ext = QString()) const;
 

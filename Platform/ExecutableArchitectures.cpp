@@ -16,14 +16,16 @@ static constexpr quint32 kFatMagic64 = 0xCAFEBABF;
 // larger than any real count of slices.
 static constexpr quint32 kMaxSlices = 32;
 
-QList<int> executableArchitectures(const QString& path)
+QList<int> executableArchitectures(const QString& path) { return executableArchitectures(path, nullptr); }
+
+QList<int> executableArchitectures(const QString& path, bool* isFile)
 {
     QList<int> archs;
     // Plain reads into the stack: the catalogue asks this of every application.
     char buf[4096];
     qsizetype got = 0;
     // A pipe or device in a program's place is never read.
-    const int fd = openResource(path);
+    const int fd = openResource(path, isFile);
     if (fd < 0)
         return archs;
     while (got < qsizetype(sizeof buf)) {

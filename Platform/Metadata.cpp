@@ -390,8 +390,12 @@ QVariant spotlightValue(const QVariant& v)
 
 } // namespace
 
-QVariantMap attributes(const QString& path)
+QVariantMap attributes(const QString& path) { return attributes(path, nullptr); }
+
+QVariantMap attributes(const QString& path, qint64* accessed)
 {
+    if (accessed)
+        *accessed = -1;
     QVariantMap m;
     // One status call of the item itself gives its kind, size and, unless it
     // is a link, its creation date.
@@ -403,6 +407,8 @@ QVariantMap attributes(const QString& path)
     struct stat st { };
     st.st_mode = sx.stx_mode;
     st.st_size = off_t(sx.stx_size);
+    if (accessed && !S_ISLNK(st.st_mode) && (sx.stx_mask & STATX_ATIME))
+        *accessed = qint64(sx.stx_atime.tv_sec);
     if (!S_ISDIR(st.st_mode))
         m.insert(QStringLiteral("kMDItemLogicalSize"), qlonglong(st.st_size));
     m.insert(QStringLiteral("kMDItemKind"), kindFromStatus(path, st));

@@ -33,6 +33,9 @@ constexpr quint16 kHasBeenInited = 0x0100;
 bool hasItem(const QString& path);
 // Every Spotlight value of the item; empty when there is no item.
 QVariantMap attributes(const QString& path);
+// The same, and the item's last access in whole seconds from the same status
+// call; -1 for a link, whose target's a caller looks up itself.
+QVariantMap attributes(const QString& path, qint64* accessed);
 QVariant value(const QString& path, const QString& key);
 // The same; error is set to the errno of reading the key's attribute (0 when
 // it was read), which tells whether the item was there without a look of its own.

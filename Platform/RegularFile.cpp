@@ -40,6 +40,15 @@ int openResource(const QString& path)
     return openRegular(path, st);
 }
 
+int openResource(const QString& path, bool* regular)
+{
+    struct stat st { };
+    const int fd = openRegular(path, st);
+    if (regular)
+        *regular = fd >= 0 || S_ISREG(st.st_mode);
+    return fd;
+}
+
 std::optional<QByteArray> readOpenFile(int fd, qint64 sizeHint, qint64 cap, bool* tooLarge)
 {
     if (tooLarge)

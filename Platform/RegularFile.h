@@ -16,6 +16,9 @@ constexpr qint64 kMaxRegularFileRead = qint64(64) << 20;
 // the caller closes it. Like readResource, for a bundle's or the system's
 // files only.
 int openResource(const QString& path);
+// The same; regular tells whether a regular file is there (a link to one
+// followed), whether or not it could be opened.
+int openResource(const QString& path, bool* regular);
 
 // The whole contents of the regular file at path; none when it is no regular
 // file, holds more than cap bytes (then tooLarge is set) or cannot be read.

@@ -167,6 +167,13 @@ int main(int argc, char** argv)
     const double reads = best(kRuns, [&] { infos = readEveryInfo(appFolders()); });
     printf("listing: %d records of %d Info.plist files\n", records, infos);
     report("listing", listing, "Info.plist reads", reads, 1.5);
+    // The rows alone, as the page lists them before their sizes.
+    const double rows = best(kRuns, [&] {
+        UninstallOperation op;
+        op.setSizesLater(true);
+        op.queryUninstallApplications(appFolders());
+    });
+    printf("listing without sizes (the page's rows): %.3f s; ratio %.2f of the Info.plist reads\n", rows, rows / reads);
 
     // A plain list filled from the same folders and drawn.
     const double plain = best(kRuns, [&] {

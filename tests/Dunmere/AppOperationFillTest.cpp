@@ -8,6 +8,7 @@
 
 #include "Corvath/util/GeneralUtility.h"
 
+#include "Platform/Bundle.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
 
@@ -17,6 +18,8 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using AppFixtures::spec;
@@ -112,6 +115,67 @@ TEST(AppOperationFill, FillsTheRecordFromXmlAndBinaryBundles)
         EXPECT_EQ(e.minSupportOSXVersion(), QStringLiteral("10.13"));
         EXPECT_TRUE(e.platformSupport());
         EXPECT_FALSE(e.appIconImage().isNull()) << "a generic icon at least";
+    }
+}
+
+// The record's executable is the bundle's: a regular file (a link to one
+// followed) at the name Info.plist gives, read for its architectures in the
+// same look; anything else there leaves the record without one.
+TEST(AppOperationFill, TheExecutableIsTheBundlesRegularFile)
+{
+    Tree tree;
+    MacTree& t = tree.t;
+    t.file(QStringLiteral("/elsewhere/Tool"), MachO::thin(7));
+    const struct {
+        const char* name;
+        const char* executable; // the name Info.plist gives
+        std::function<void(const QString& macOS)> plant; // what lies in Contents/MacOS
+        bool kept;
+        QList<int> archs;
+    } cases[] = {
+        { "a file", "Tool", [](const QString&) {}, true, { 16777223 } },
+        { "a link to a file", "Tool",
+            [&](const QString& macOS) {
+                QFile::remove(macOS + QStringLiteral("/Tool"));
+                ASSERT_TRUE(QFile::link(t.path(QStringLiteral("/elsewhere/Tool")), macOS + QStringLiteral("/Tool")));
+            },
+            true, { 7 } },
+        { "missing", "Tool", [](const QString& macOS) { QFile::remove(macOS + QStringLiteral("/Tool")); }, false, {} },
+        { "a folder", "Tool",
+            [](const QString& macOS) {
+                QFile::remove(macOS + QStringLiteral("/Tool"));
+                QDir().mkpath(macOS + QStringLiteral("/Tool"));
+            },
+            false, {} },
+        { "a pipe", "Tool",
+            [](const QString& macOS) {
+                QFile::remove(macOS + QStringLiteral("/Tool"));
+                ASSERT_EQ(::mkfifo(QFile::encodeName(macOS + QStringLiteral("/Tool")).constData(), 0600), 0);
+            },
+            false, {} },
+        { "the folder itself", ".", [](const QString&) {}, false, {} },
+        { "the folder above", "..", [](const QString&) {}, false, {} },
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const int i = n++;
+        const MacTree::App a = spec(QStringLiteral("Exe%1").arg(i), QStringLiteral("com.v.exe%1").arg(i));
+        const QString path = t.app(a);
+        // app() names the executable after the application; put the case's name in.
+        QVariantMap info = Platform::Bundle(path).infoDictionary();
+        info.insert(QStringLiteral("CFBundleExecutable"), QLatin1String(c.executable));
+        t.plist(QStringLiteral("/Applications/%1.app/Contents/Info.plist").arg(a.name), info);
+        const QString macOS = path + QStringLiteral("/Contents/MacOS");
+        QFile::rename(macOS + QLatin1Char('/') + a.name, macOS + QStringLiteral("/Tool"));
+        c.plant(macOS);
+
+        AppOperation op;
+        AppEntity e;
+        ASSERT_TRUE(op.wBscInfoFrPath(path, &e)) << c.name;
+        EXPECT_EQ(e.executablePath(), c.kept ? macOS + QLatin1Char('/') + QLatin1String(c.executable) : QString())
+            << c.name;
+        EXPECT_EQ(e.executablePath(), Platform::Bundle(path).executablePath()) << c.name;
+        EXPECT_EQ(*e.executableArchs(), c.archs) << c.name;
     }
 }
 

@@ -481,6 +481,40 @@ TEST(UninstallOperation, ItemTypeNames)
 
 // Bundles are read and records copied many at a time: the list still follows
 // the registry, and every entity belongs to the thread that asked for it.
+// A listing's records hold what the listing read of each bundle: its
+// Spotlight values, or its last access where it keeps no last use.
+TEST(UninstallOperation, ListedRecordsHoldTheBundlesSpotlightValues)
+{
+    Mac m;
+    const QDateTime created(QDate(2021, 3, 4), QTime(5, 6, 7), Qt::UTC);
+    const QDateTime used(QDate(2023, 1, 2), QTime(3, 4, 5), Qt::UTC);
+    m.t.metadata(m.foo, QStringLiteral("kMDItemLogicalSize"), qlonglong(1500000));
+    m.t.metadata(m.foo, QStringLiteral("kMDItemContentCreationDate"), created);
+    m.t.metadata(m.foo, QStringLiteral("kMDItemLastUsedDate"), used);
+    m.t.metadata(m.foo, QStringLiteral("kMDItemUseCount"), qlonglong(7));
+
+    UninstallOperation op;
+    op.queryUninstallApplications({ m.applications() });
+    QMap<QString, std::shared_ptr<AppUninstallEntity>> byPath;
+    for (const auto& r : op.uninstallApplist())
+        byPath.insert(r->appPath(), r);
+    for (const QString& path : { m.foo, m.code }) {
+        ASSERT_TRUE(byPath.contains(path)) << qPrintable(path);
+        const auto& r = byPath.value(path);
+        AppEntity read;
+        read.setAppPath(path);
+        EXPECT_EQ(r->date(), read.date()) << qPrintable(path);
+        EXPECT_EQ(r->lastUseDate(), read.lastUseDate()) << qPrintable(path);
+        EXPECT_EQ(r->usedCount(), read.usedCount()) << qPrintable(path);
+        EXPECT_GT(r->lastUseDate(), 0u) << qPrintable(path);
+    }
+    const auto& foo = byPath.value(m.foo);
+    EXPECT_EQ(foo->appSize(), 1500000u);
+    EXPECT_EQ(foo->appSizeStr(), QStringLiteral("1.5 MB"));
+    EXPECT_EQ(foo->date(), created);
+    EXPECT_EQ(foo->usedCount(), 7u);
+}
+
 TEST(UninstallOperation, ManyApplicationsKeepTheRegistryOrderAndTheListingThread)
 {
     Mac m;

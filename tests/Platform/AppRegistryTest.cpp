@@ -1,5 +1,6 @@
 #include "Platform/AppRegistry.h"
 #include "support/AppFixtures.h"
+#include "support/LinkSwapper.h"
 
 #include <gtest/gtest.h>
 
@@ -66,4 +67,30 @@ TEST(AppRegistry, AListingAnswersEachLookupAsAWalkWould)
         EXPECT_TRUE(Platform::AppRegistry::pathForBundleIdentifier(QStringLiteral("com.vendor.baz")).isNull());
     }
     EXPECT_FALSE(Platform::AppRegistry::pathForBundleIdentifier(QStringLiteral("com.vendor.baz")).isNull());
+}
+
+// A folder of the walk swapped for a link after its entry was read is not
+// walked through the link: what lies where the link leads is never listed.
+TEST(AppRegistry, AFolderSwappedForALinkIsNotWalked)
+{
+    MacTree t;
+    const QString real
+        = t.app(spec(QStringLiteral("Real"), QStringLiteral("com.r.real"), QStringLiteral("/Applications/sw")));
+    t.app(spec(QStringLiteral("Bait"), QStringLiteral("com.b.bait"), QStringLiteral("/opt/bait")));
+    LinkSwapper swapper(
+        t.path(QStringLiteral("/Applications/sw")), QStringLiteral("alt"), t.path(QStringLiteral("/opt/bait")));
+    ASSERT_TRUE(swapper.isValid());
+    swapper.start();
+    int seenReal = 0;
+    QStringList baited;
+    for (int i = 0; i < 300 && baited.isEmpty(); ++i) {
+        for (const QString& p : allApplicationPaths()) {
+            if (p.contains(QLatin1String("Bait")))
+                baited.append(p);
+            seenReal += p.endsWith(QLatin1String("/Real.app")) ? 1 : 0;
+        }
+    }
+    swapper.stop();
+    EXPECT_TRUE(baited.isEmpty()) << qPrintable(baited.join(QLatin1Char(' ')));
+    EXPECT_GT(seenReal, 0) << qPrintable(real);
 }

@@ -152,8 +152,11 @@ bool AppOperation::wBscInfoFrPath(const QString& path, AppEntity* app)
     app->setAppDomain(UninstallMatch::domainOf(identifier));
     if (info.contains(QStringLiteral("LSApplicationCategoryType")))
         app->setCategory(categoryTitle(info.value(QStringLiteral("LSApplicationCategoryType")).toString()));
-    app->setExecutablePath(bundle.executablePath());
-    const QList<int> archs = Platform::executableArchitectures(app->executablePath());
+    // The executable is looked at once: where its architectures are read.
+    const QString executable = bundle.executableCandidate();
+    bool isFile = false;
+    const QList<int> archs = Platform::executableArchitectures(executable, &isFile);
+    app->setExecutablePath(isFile ? executable : QString());
     app->setExecutableArchs(std::make_shared<QList<int>>(archs));
     if (info.contains(QStringLiteral("LSMinimumSystemVersion"))) {
         const QString minimum = info.value(QStringLiteral("LSMinimumSystemVersion")).toString();

@@ -273,7 +273,7 @@ void UninstallOperation::queryApplications(const AppList& apps)
     const auto stopping = stopScope();
     QElapsedTimer timer;
     timer.start();
-    scan(apps, false);
+    scan(apps, false, false);
     logInterval(timer);
 }
 
@@ -283,7 +283,7 @@ void UninstallOperation::queryUninstallApplications(const QStringList& paths)
     QElapsedTimer timer;
     timer.start();
     const AppList apps = listThroughCatalogue(paths);
-    scan(apps, true);
+    scan(apps, true, true);
     logInterval(timer);
 }
 
@@ -309,7 +309,7 @@ void UninstallOperation::appendRecord(const std::shared_ptr<AppUninstallEntity>&
     m_uninstallApplist.append(record);
 }
 
-void UninstallOperation::scan(const AppList& apps, bool appendBeforeMerge)
+void UninstallOperation::scan(const AppList& apps, bool appendBeforeMerge, bool justListed)
 {
     if (apps.isEmpty()) {
         if (const auto d = answering(AppsOp::AppsScanNoItem))
@@ -345,7 +345,8 @@ void UninstallOperation::scan(const AppList& apps, bool appendBeforeMerge)
         }
         if (!app)
             return;
-        auto record = std::dynamic_pointer_cast<AppUninstallEntity>(app->copy());
+        // Records listed a moment ago keep what their listing read of each bundle.
+        auto record = std::dynamic_pointer_cast<AppUninstallEntity>(justListed ? app->copyAsRead() : app->copy());
         if (!record)
             return;
         record->moveToThread(caller); // as if made here

@@ -125,7 +125,7 @@ private:
     bool finishRecord(const AppUninstallEntity* record);
     // Counts an application of the scan as finished when its record did not report it.
     void settleRecord(const std::shared_ptr<AppUninstallEntity>& record);
-    void scan(const AppList& apps, bool appendBeforeMerge);
+    void scan(const AppList& apps, bool appendBeforeMerge, bool justListed);
     void scanRecord(
         const std::shared_ptr<AppUninstallEntity>& record, VendorGroupTable& groups, bool appendBeforeMerge);
     // False when the scan was stopped.

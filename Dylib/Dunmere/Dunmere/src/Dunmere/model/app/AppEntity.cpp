@@ -9,6 +9,7 @@
 #include "Corvath/util/SizeText.h"
 
 #include "Platform/Localization.h"
+#include "Platform/Metadata.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -44,13 +45,19 @@ QString AppEntity::capitalized(const QString& text)
     return out;
 }
 
-// Seconds of the item's last access, whole seconds as the file system keeps them.
-static quint32 accessTime(const QString& path)
+// Seconds of the item's last access, whole seconds as the file system keeps
+// them; a link's is its target's.
+static quint32 accessTime(const QString& path, qint64 accessed)
 {
-    struct stat st { };
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || st.st_atime <= 0)
+    if (accessed < 0) {
+        struct stat st { };
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+            return 0;
+        accessed = st.st_atime;
+    }
+    if (accessed <= 0)
         return 0;
-    return quint32(qMin<qint64>(st.st_atime, std::numeric_limits<quint32>::max()));
+    return quint32(qMin<qint64>(accessed, std::numeric_limits<quint32>::max()));
 }
 
 void AppEntity::setAppPath(const QString& path)
@@ -62,7 +69,9 @@ void AppEntity::setAppPath(const QString& path)
     // One read of the item's metadata answers whether it is there, whether it
     // is an application (as ExtendTool::isAppFile asks) and its attributes:
     // a missing item has none, a link reads as an alias.
-    const QVariantMap attrs = GeneralUtility::attributesOfApp(path);
+    // The access time comes from the same status call, for the use date below.
+    qint64 accessed = -1;
+    const QVariantMap attrs = Platform::Metadata::attributes(path, &accessed);
     const QVariant kind = attrs.value(QStringLiteral("kMDItemKind"));
     if (kind.typeId() != QMetaType::QString || kind.toString().toLower() != QLatin1String("application")) {
         m_appPath = QString();
@@ -81,7 +90,7 @@ void AppEntity::setAppPath(const QString& path)
         // Truncated toward zero; a date outside the 32-bit range reads as unknown.
         m_lastUseDate = t >= 0 && t <= double(std::numeric_limits<quint32>::max()) ? quint32(t) : 0;
     } else {
-        m_lastUseDate = accessTime(path);
+        m_lastUseDate = accessTime(path, accessed);
     }
     const QVariant useCount = attrs.value(QStringLiteral("kMDItemUseCount"));
     if (useCount.isValid())
@@ -210,7 +219,14 @@ QString AppEntity::platform() const
     return QStringLiteral("AMD");
 }
 
-std::shared_ptr<AppEntity> AppEntity::copy()
+std::shared_ptr<AppEntity> AppEntity::copy() { return copied(true); }
+
+std::shared_ptr<AppEntity> AppEntity::copyAsRead()
+{
+    return entityClass() == AppEntityClass(&AppEntity::create) ? copied(false) : copy();
+}
+
+std::shared_ptr<AppEntity> AppEntity::copied(bool readAgain)
 {
     std::shared_ptr<AppEntity> c;
     if (const AppEntityClass cls = mCopyClass()) {
@@ -226,7 +242,16 @@ std::shared_ptr<AppEntity> AppEntity::copy()
     c->setAppName(m_appName);
     c->setAppDisplayName(m_appDisplayName);
     c->setAppVersion(m_appVersion);
-    c->setAppPath(m_appPath);
+    if (readAgain) {
+        c->setAppPath(m_appPath);
+    } else {
+        // What setAppPath read for this record, as it would read it for the copy.
+        c->m_appPath = m_appPath;
+        c->setAppSize(m_appSize);
+        c->m_date = m_date;
+        c->m_lastUseDate = quint32(m_lastUseDate);
+        c->m_usedCount = quint64(m_usedCount);
+    }
     c->setAppBundleIdentifer(m_appBundleIdentifer);
     c->setMinSupportOSXVersion(m_minSupportOSXVersion);
     c->setPlatformSupport(m_platformSupport);

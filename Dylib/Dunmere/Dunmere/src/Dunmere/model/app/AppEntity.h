@@ -141,8 +141,14 @@ public:
     // names, paths, identifier, vendor, category, icon, executable, lists and
     // counts of this one; its Spotlight values are read again from its path.
     virtual std::shared_ptr<AppEntity> copy();
+    // The same copy of a record that was read from its bundle a moment ago:
+    // its Spotlight values are carried over instead of read again. A record
+    // of a subclass, which copies itself its own way, is copied by copy().
+    std::shared_ptr<AppEntity> copyAsRead();
 
 protected:
+    std::shared_ptr<AppEntity> copied(bool readAgain);
+
     std::atomic<bool> m_traversed { false };
     BaseOperation* m_handler = nullptr;
     std::atomic<bool> m_unistallEnable { true };
