@@ -815,30 +815,38 @@ TEST(AppUninstallPages, LeftoverRowsShowBeforeTheirSizesWhichFollowEqualToDu)
 // ticked; a second click meanwhile is not taken.
 TEST(AppUninstallPages, RemoveClickedWhileSizesAreCountedWaitsForThem)
 {
-    Pages p;
-    p.load();
-    p.list->selectedApp(p.app(QStringLiteral("Foo")));
-    AppRemoveViewController* page = p.list->removeVC();
-    SizeWalksHeld held(p.list.get());
-    page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned && SizeWalksHeld::held(); }));
-    page->onDetailClick();
-    page->onStartRemove();
-    QTest::qWait(20);
-    EXPECT_EQ(page->getStepStatus(), PageStep::Scanned) << "the removal went ahead of the sizes";
-    EXPECT_TRUE(page->removalWaitsForSizes());
-    EXPECT_FALSE(page->btnRemove()->isEnabled());
-    quint64 ticked = 0;
-    for (const auto& item : leftoverRows(page))
-        ticked += duBytes(item->path());
-    held.letGo();
-    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() != PageStep::Scanned; }, kShortWaitMs));
-    EXPECT_EQ(page->selectedSize(), ticked) << "the removal acted on a figure still being counted";
-    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Done; }, kShortWaitMs));
-    EXPECT_FALSE(page->removalWaitsForSizes());
-    for (const QStringList& paths : p.f.leftovers(QStringLiteral("Foo")))
-        for (const QString& path : paths)
-            EXPECT_FALSE(QFileInfo::exists(path)) << qPrintable(path);
+    // Either way to remove: the list's Remove, or the page's own button on the scanned step.
+    for (const bool fromList : { true, false }) {
+        SCOPED_TRACE(fromList ? "the list's Remove" : "the page's button");
+        Pages p;
+        p.load();
+        p.list->selectedApp(p.app(QStringLiteral("Foo")));
+        AppRemoveViewController* page = p.list->removeVC();
+        SizeWalksHeld held(p.list.get());
+        page->onProcessClick();
+        ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned && SizeWalksHeld::held(); }));
+        page->onDetailClick();
+        if (fromList)
+            page->onStartRemove();
+        else
+            page->onProcessClick();
+        QTest::qWait(20);
+        EXPECT_EQ(page->getStepStatus(), PageStep::Scanned) << "the removal went ahead of the sizes";
+        EXPECT_TRUE(page->removalWaitsForSizes());
+        EXPECT_FALSE(page->btnRemove()->isEnabled());
+        EXPECT_FALSE(page->btnProcess()->isEnabled());
+        quint64 ticked = 0;
+        for (const auto& item : leftoverRows(page))
+            ticked += duBytes(item->path());
+        held.letGo();
+        ASSERT_TRUE(waitFor([&] { return page->getStepStatus() != PageStep::Scanned; }, kShortWaitMs));
+        EXPECT_EQ(page->selectedSize(), ticked) << "the removal acted on a figure still being counted";
+        ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Done; }, kShortWaitMs));
+        EXPECT_FALSE(page->removalWaitsForSizes());
+        for (const QStringList& paths : p.f.leftovers(QStringLiteral("Foo")))
+            for (const QString& path : paths)
+                EXPECT_FALSE(QFileInfo::exists(path)) << qPrintable(path);
+    }
 }
 
 namespace {
