@@ -46,8 +46,10 @@ Folder cacheFolder()
     if (::fstatat(parent.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode)
         && !DescriptorWalk::removeEntry(parent.fd(), name))
         return folder;
-    folder.m_path = download + QLatin1Char('/') + QLatin1String(name);
-    folder.m_dir = Platform::OwnFolder(folder.m_path);
+    // Made or opened in the download folder as held, and held itself from here.
+    folder.m_dir = DescriptorWalk::makeFolderIn(parent.fd(), name, 0755);
+    if (folder.isOpen())
+        folder.m_path = download + QLatin1Char('/') + QLatin1String(name);
     return folder;
 }
 

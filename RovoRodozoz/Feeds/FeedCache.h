@@ -1,5 +1,5 @@
 #pragma once
-#include "Platform/Doors/OwnFolder.h"
+#include "Corvath/util/DescriptorWalk.h"
 
 #include <QByteArray>
 #include <QString>
@@ -46,7 +46,7 @@ private:
     friend Folder cacheFolder();
     QByteArray nameOf(const QString& path) const;
     QString m_path;
-    Platform::OwnFolder m_dir;
+    DescriptorWalk::Folder m_dir;
 };
 // The cache folder, made when missing (something else of that name is removed
 // first); not open on failure, and when a folder on the way is a link.
