@@ -6,6 +6,7 @@
 #include "Platform/AdminPrompt.h"
 #include "support/MacTree.h"
 #include "support/QtPrinters.h"
+#include "support/TwoUsers.h"
 
 #include <QDir>
 #include <QFile>
@@ -220,4 +221,31 @@ TEST(AdminCommands, FolderIsNeverMadeThroughALink)
     EXPECT_TRUE(QFileInfo(tree.path(QStringLiteral("~/Library/file"))).isFile());
     EXPECT_TRUE(QDir(elsewhere).isEmpty());
     EXPECT_EQ(rec.runs, QList<QStringList>());
+}
+
+// What the user may not make herself is asked of the administrator, who acts
+// by path, only where no one but root can change the way there: in root's own
+// folder, never in another user's.
+TEST(AdminCommands, TheAdministratorMakesAFolderOnlyWhereOnlyRootCanChangeTheWay)
+{
+    PromptRecorder rec;
+    MacTree tree(QStringLiteral("alice"));
+    TwoUsers users(tree, false);
+    users.writeBobs(QStringLiteral("Shared/keep"), "bob's");
+    tree.folder(QStringLiteral("/Library/Application Support"));
+    const struct {
+        const char* path;
+        bool asked;
+    } cases[] = {
+        { "/Library/Application Support/New", true },
+        { "/Users/bob/Shared/New", false },
+    };
+    for (const auto& c : cases) {
+        rec.runs.clear();
+        const QString path = tree.path(QString::fromLatin1(c.path));
+        bool made = false;
+        ASSERT_TRUE(TwoUsers::run(true, [&] { made = GeneralUtility::mkdirWithAuth(path, QStringLiteral("Please")); }));
+        EXPECT_EQ(made, c.asked) << c.path;
+        EXPECT_EQ(!rec.runs.isEmpty() && rec.runs.last().endsWith(path), c.asked) << c.path;
+    }
 }
