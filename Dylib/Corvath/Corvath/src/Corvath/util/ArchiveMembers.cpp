@@ -335,10 +335,6 @@ std::optional<QByteArray> readZipMember(int fd, const QString& name, qint64 cap)
             n = unzReadCurrentFile(zip, data.data() + got, unsigned(std::min<qint64>(size - got, 1 << 20)));
             ok = n >= 0;
         }
-        // A byte past the stated size: the member holds more than it says.
-        char past = 0;
-        if (ok && got == size && unzReadCurrentFile(zip, &past, 1) != 0)
-            ok = false;
         // Closing checks the bytes against the member's checksum.
         const bool whole = unzCloseCurrentFile(zip) == UNZ_OK;
         if (!ok || !whole || got != qint64(info.uncompressed_size)) {
