@@ -250,7 +250,7 @@ QList<AdModel> CheckUpdater::replaceBanners(const QList<AdModel>& current, const
     for (const AdModel& ad : current)
         if (!ad.backgroundMd5.isEmpty())
             oldSet.insert(ad.backgroundMd5);
-    const QString folder = FeedCache::cacheFolder();
+    const FeedCache::Folder folder = FeedCache::cacheFolder();
     QList<AdModel> ads;
     for (const QVariant& e : entries) {
         const QVariantMap entry = e.toMap();
@@ -260,14 +260,14 @@ QList<AdModel> CheckUpdater::replaceBanners(const QList<AdModel>& current, const
         if (!md5.isEmpty() && !url.isEmpty()) {
             newSet.insert(md5);
             // A name that is no MD5 text, or a path out of the cache, is never written.
-            const QString path = folder.isEmpty() ? QString() : FeedCache::imagePath(folder, md5, url);
+            const QString path = folder.imagePath(md5, url);
             if (!path.isNull()) {
-                if (oldSet.contains(md5) && QFileInfo(path).isFile()) {
+                if (oldSet.contains(md5) && folder.holds(path)) {
                     ad.backgroundPath = path;
                 } else {
                     if (!m_curlDownload)
                         m_curlDownload = CurlDownload::create();
-                    if (FeedCache::fetchImage(*m_curlDownload, url, folder, path))
+                    if (folder.fetchImage(*m_curlDownload, url, path))
                         ad.backgroundPath = path;
                 }
             }
@@ -285,7 +285,7 @@ QList<AdModel> CheckUpdater::replaceBanners(const QList<AdModel>& current, const
     }
     for (const AdModel& ad : current) {
         if (!ad.backgroundMd5.isEmpty() && !newSet.contains(ad.backgroundMd5) && !ad.backgroundPath.isEmpty())
-            FeedCache::removeCached(folder, ad.backgroundPath);
+            folder.removeCached(ad.backgroundPath);
     }
     return ads;
 }

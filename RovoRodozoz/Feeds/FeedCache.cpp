@@ -9,12 +9,15 @@
 #include "Platform/UserDefaults.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace RovoRodozoz::FeedCache {
 
@@ -25,30 +28,29 @@ bool removeOurs(const QString& path)
 {
     return DescriptorWalk::removeBelow(DescriptorWalk::anchorOf(path), path) == DescriptorWalk::Outcome::Done;
 }
-
-bool removeBelowFolder(const QString& folder, const QString& path)
-{
-    return liesInside(folder, path) && removeOurs(path);
-}
 } // namespace
 
-QString cacheFolder()
+Folder cacheFolder()
 {
+    Folder folder;
     const QString download = RuntimeStatus::shared().downloadCacheFolder();
     if (download.isEmpty())
-        return QString();
+        return folder;
     // The download folder is entered through real folders only; something
     // else standing at the cache's name inside it is removed, never followed.
     const Platform::OwnFolder parent(download);
     if (!parent.isOpen())
-        return QString();
+        return folder;
     const QByteArray name("AdCache");
     struct stat st { };
     if (::fstatat(parent.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode)
         && !DescriptorWalk::removeEntry(parent.fd(), name))
-        return QString();
-    const QString folder = download + QLatin1Char('/') + QLatin1String(name);
-    return Platform::OwnFolder(folder).isOpen() ? folder : QString();
+        return folder;
+    // Made or opened in the download folder as held, and held itself from here.
+    folder.m_dir = DescriptorWalk::makeFolderIn(parent.fd(), name, 0755);
+    if (folder.isOpen())
+        folder.m_path = download + QLatin1Char('/') + QLatin1String(name);
+    return folder;
 }
 
 QString imageName(const QString& md5, const QString& imageUrl)
@@ -82,27 +84,48 @@ QString imagePath(const QString& folder, const QString& md5, const QString& imag
     return liesInside(folder, path) ? path : QString();
 }
 
-bool fetchImage(CurlDownload& downloader, const QString& url, const QString& folder, const QString& path)
+QString Folder::imagePath(const QString& md5, const QString& imageUrl) const
 {
-    if (!liesInside(folder, path))
-        return false;
-    const QString part = path + QStringLiteral(".part");
-    // A part left by an earlier failure must not be resumed from.
-    if (!removeBelowFolder(folder, part))
-        return false;
-    if (downloader.downloadToFile(url, part, 0) != 0) {
-        removeBelowFolder(folder, part);
-        return false;
-    }
-    const QString anchor = DescriptorWalk::anchorOf(path);
-    if (DescriptorWalk::renameBelow(anchor, part, anchor, path) != DescriptorWalk::Outcome::Done) {
-        removeBelowFolder(folder, part);
-        return false;
-    }
-    return true;
+    return isOpen() ? FeedCache::imagePath(m_path, md5, imageUrl) : QString();
 }
 
-bool removeCached(const QString& folder, const QString& path) { return removeBelowFolder(folder, path); }
+QByteArray Folder::nameOf(const QString& path) const
+{
+    return isOpen() && liesInside(m_path, path) ? QFile::encodeName(QFileInfo(path).fileName()) : QByteArray();
+}
+
+bool Folder::holds(const QString& path) const
+{
+    const QByteArray name = nameOf(path);
+    struct stat st { };
+    return !name.isEmpty() && ::fstatat(fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+}
+
+bool Folder::fetchImage(CurlDownload& downloader, const QString& url, const QString& path) const
+{
+    const QByteArray name = nameOf(path);
+    if (name.isEmpty())
+        return false;
+    const QByteArray part = name + ".part";
+    // A part left by an earlier failure is never resumed from or written through.
+    if (!DescriptorWalk::removeEntry(fd(), part))
+        return false;
+    const int file = ::openat(fd(), part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (file < 0)
+        return false;
+    const bool fetched = downloader.downloadToOpenFile(url, file, 0) == 0;
+    const bool closed = ::close(file) == 0;
+    if (fetched && closed && ::renameat2(fd(), part.constData(), fd(), name.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    ::unlinkat(fd(), part.constData(), 0);
+    return false;
+}
+
+bool Folder::removeCached(const QString& path) const
+{
+    const QByteArray name = nameOf(path);
+    return !name.isEmpty() && DescriptorWalk::removeEntry(fd(), name);
+}
 
 QString feedAddress(const QString& key)
 {

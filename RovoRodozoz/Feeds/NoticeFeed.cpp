@@ -18,11 +18,11 @@ const QString kAddressKey = QStringLiteral("Notify_URL");
 bool hasFile(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 
 // A stored advert whose key left the feed.
-void clearAdvert(Advert& ad, const QString& folder)
+void clearAdvert(Advert& ad, const FeedCache::Folder& folder)
 {
     ad.url = QString();
-    if (hasFile(ad.adImagePath))
-        FeedCache::removeCached(folder, ad.adImagePath);
+    if (folder.holds(ad.adImagePath))
+        folder.removeCached(ad.adImagePath);
     ad.adImagePath = QString();
     ad.adImageMd5 = QString();
     ad.closeWindow = false;
@@ -91,7 +91,7 @@ void NoticeFeed::mapFeed(const QString& path)
     const QVariantMap root = data ? Platform::PropertyList::fromData(*data).toMap() : QVariantMap();
     RuntimeStatus& rs = RuntimeStatus::shared();
     AdvertModel model = rs.advertConfig();
-    const QString folder = FeedCache::cacheFolder();
+    const FeedCache::Folder folder = FeedCache::cacheFolder();
 
     const struct {
         const char* key;
@@ -109,7 +109,7 @@ void NoticeFeed::mapFeed(const QString& path)
         }
         f.ad->identify = f.identify;
         fillModelByDict(root.value(key).toMap(), *f.ad, folder);
-        if (f.identify == -1 && hasFile(f.ad->adImagePath)) {
+        if (f.identify == -1 && folder.holds(f.ad->adImagePath)) {
             std::function<void(const Advert&)> show;
             {
                 std::lock_guard g(m_lock);
@@ -146,7 +146,7 @@ void NoticeFeed::mapFeed(const QString& path)
     model.synchronized(rs.advertConfigPath());
 }
 
-void NoticeFeed::fillModelByDict(const QVariantMap& dict, Advert& ad, const QString& cacheFolder)
+void NoticeFeed::fillModelByDict(const QVariantMap& dict, Advert& ad, const FeedCache::Folder& cacheFolder)
 {
     ad.preCount = dict.value(QStringLiteral("precount")).toLongLong();
     if (dict.contains(QStringLiteral("adurl")))
@@ -155,19 +155,19 @@ void NoticeFeed::fillModelByDict(const QVariantMap& dict, Advert& ad, const QStr
     const QString md5 = dict.value(QStringLiteral("imageMD5")).toString();
     if (dict.contains(QStringLiteral("adimage")) && !image.isEmpty() && !md5.isEmpty()) {
         // A name that is no MD5 text, or a path out of the cache, is never written.
-        const QString path = cacheFolder.isEmpty() ? QString() : FeedCache::imagePath(cacheFolder, md5, image);
+        const QString path = cacheFolder.imagePath(md5, image);
         if (path.isNull()) {
             ad.adImagePath = QString();
-        } else if (QFileInfo(path).isFile()) {
+        } else if (cacheFolder.holds(path)) {
             ad.adImagePath = path;
         } else {
             if (!m_fileDownload)
                 m_fileDownload = CurlDownload::create();
-            ad.adImagePath = FeedCache::fetchImage(*m_fileDownload, image, cacheFolder, path) ? path : QString();
+            ad.adImagePath = cacheFolder.fetchImage(*m_fileDownload, image, path) ? path : QString();
         }
     } else {
-        if (hasFile(ad.adImagePath))
-            FeedCache::removeCached(cacheFolder, ad.adImagePath);
+        if (cacheFolder.holds(ad.adImagePath))
+            cacheFolder.removeCached(ad.adImagePath);
         ad.adImagePath = QString();
     }
     ad.adImageMd5 = dict.contains(QStringLiteral("imageMD5")) ? md5 : QString();

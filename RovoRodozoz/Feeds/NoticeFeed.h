@@ -1,5 +1,6 @@
 #pragma once
 #include "RovoRodozoz/Config/Advert.h"
+#include "RovoRodozoz/Feeds/FeedCache.h"
 
 #include "Corvath/network/CurlDownload.h"
 
@@ -28,7 +29,7 @@ public:
     // Maps the feed file at path onto the stored adverts and saves them.
     void mapFeed(const QString& path);
     // Fills one advert from one advert dictionary.
-    void fillModelByDict(const QVariantMap& dict, Advert& ad, const QString& cacheFolder);
+    void fillModelByDict(const QVariantMap& dict, Advert& ad, const FeedCache::Folder& cacheFolder);
 
     QString notiLocalPath() const { return m_notiLocalPath; }
 

@@ -6,9 +6,11 @@
 #include "Platform/AdminPrompt.h"
 #include "support/MacTree.h"
 #include "support/QtPrinters.h"
+#include "support/TwoUsers.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -185,4 +187,65 @@ TEST(AdminCommands, SystemUpkeepSequences)
     EXPECT_TRUE(rec.runs.first().first().endsWith(QStringLiteral("/killall")));
     EXPECT_EQ(rec.runs.first().mid(1), QStringList({ QStringLiteral("-HUP"), QStringLiteral("mDNSResponder") }));
     EXPECT_FALSE(AuthorizationUtility::singleton().needAuthorize());
+}
+
+// In the home a folder is made a step at a time through real folders: a link
+// or a file at the name or a linked folder on the way is refused, neither
+// removed nor followed, and the administrator is never asked for it.
+TEST(AdminCommands, FolderIsNeverMadeThroughALink)
+{
+    PromptRecorder rec;
+    MacTree tree;
+    const QString elsewhere = tree.folder(QStringLiteral("/Users/Shared/elsewhere"));
+    tree.symlink(QStringLiteral("~/Library/link"), elsewhere);
+    tree.symlink(QStringLiteral("~/Linked"), tree.path(QStringLiteral("/Users/Shared")));
+    tree.file(QStringLiteral("~/Library/file"), "a file");
+    const struct {
+        const char* path;
+        bool made;
+    } cases[] = {
+        { "~/Library/link", false },
+        { "~/Library/link/new", false },
+        { "~/Linked/elsewhere/new", false },
+        { "~/Library/file", false },
+        { "~/Library/a/b/c", true },
+    };
+    for (const auto& c : cases) {
+        const QString path = tree.path(QString::fromLatin1(c.path));
+        EXPECT_EQ(GeneralUtility::mkdirWithAuth(path, QStringLiteral("Please")), c.made) << c.path;
+        if (c.made) {
+            EXPECT_TRUE(QFileInfo(path).isDir() && !QFileInfo(path).isSymLink()) << c.path;
+        }
+    }
+    EXPECT_TRUE(QFileInfo(tree.path(QStringLiteral("~/Library/link"))).isSymLink());
+    EXPECT_TRUE(QFileInfo(tree.path(QStringLiteral("~/Library/file"))).isFile());
+    EXPECT_TRUE(QDir(elsewhere).isEmpty());
+    EXPECT_EQ(rec.runs, QList<QStringList>());
+}
+
+// What the user may not make herself is asked of the administrator, who acts
+// by path, only where no one but root can change the way there: in root's own
+// folder, never in another user's.
+TEST(AdminCommands, TheAdministratorMakesAFolderOnlyWhereOnlyRootCanChangeTheWay)
+{
+    PromptRecorder rec;
+    MacTree tree(QStringLiteral("alice"));
+    TwoUsers users(tree, false);
+    users.writeBobs(QStringLiteral("Shared/keep"), "bob's");
+    tree.folder(QStringLiteral("/Library/Application Support"));
+    const struct {
+        const char* path;
+        bool asked;
+    } cases[] = {
+        { "/Library/Application Support/New", true },
+        { "/Users/bob/Shared/New", false },
+    };
+    for (const auto& c : cases) {
+        rec.runs.clear();
+        const QString path = tree.path(QString::fromLatin1(c.path));
+        bool made = false;
+        ASSERT_TRUE(TwoUsers::run(true, [&] { made = GeneralUtility::mkdirWithAuth(path, QStringLiteral("Please")); }));
+        EXPECT_EQ(made, c.asked) << c.path;
+        EXPECT_EQ(!rec.runs.isEmpty() && rec.runs.last().endsWith(path), c.asked) << c.path;
+    }
 }

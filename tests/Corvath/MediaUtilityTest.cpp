@@ -12,6 +12,10 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <thread>
+
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -44,6 +48,74 @@ bool zipFolder(const QString& into, const QByteArray& name, const QString& folde
     ::close(to);
     ::close(from);
     return ok;
+}
+
+struct ZipEntry {
+    QByteArray name, bytes;
+    unsigned mode = 0100644; // kept in the high half of the external attributes
+    bool badChecksum = false;
+};
+
+// A zip of stored members written here byte by byte, so that what no archiver
+// makes (two members of one name, a wrong checksum) can be had too.
+QByteArray storedZip(const QList<ZipEntry>& entries)
+{
+    const auto crc32 = [](const QByteArray& data) {
+        quint32 c = 0xffffffffu;
+        for (const char ch : data) {
+            c ^= quint8(ch);
+            for (int k = 0; k < 8; ++k)
+                c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+        }
+        return ~c;
+    };
+    const auto le = [](QByteArray& out, quint32 v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.append(char((v >> (8 * i)) & 0xff));
+    };
+    QByteArray zip, central;
+    for (const ZipEntry& e : entries) {
+        const quint32 crc = crc32(e.bytes) ^ (e.badChecksum ? 1u : 0u);
+        const quint32 at = quint32(zip.size());
+        le(zip, 0x04034b50, 4);
+        for (const quint32 v : { 20u, 0u, 0u, 0u, 0x21u })
+            le(zip, v, 2);
+        le(zip, crc, 4);
+        le(zip, quint32(e.bytes.size()), 4);
+        le(zip, quint32(e.bytes.size()), 4);
+        le(zip, quint32(e.name.size()), 2);
+        le(zip, 0, 2);
+        zip += e.name + e.bytes;
+        le(central, 0x02014b50, 4);
+        for (const quint32 v : { (3u << 8) | 20u, 20u, 0u, 0u, 0u, 0x21u })
+            le(central, v, 2);
+        le(central, crc, 4);
+        le(central, quint32(e.bytes.size()), 4);
+        le(central, quint32(e.bytes.size()), 4);
+        le(central, quint32(e.name.size()), 2);
+        for (int i = 0; i < 4; ++i)
+            le(central, 0, 2);
+        le(central, quint32(e.mode) << 16, 4);
+        le(central, at, 4);
+        central += e.name;
+    }
+    const quint32 start = quint32(zip.size());
+    zip += central;
+    le(zip, 0x06054b50, 4);
+    le(zip, 0, 4);
+    le(zip, quint32(entries.size()), 2);
+    le(zip, quint32(entries.size()), 2);
+    le(zip, quint32(central.size()), 4);
+    le(zip, start, 4);
+    le(zip, 0, 2);
+    return zip;
+}
+
+QImage filled(Qt::GlobalColor color)
+{
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(color);
+    return image;
 }
 
 } // namespace
@@ -175,4 +247,62 @@ TEST(MediaUtilityTest, ArchiveArtworkIsExtractedThroughTheChecks)
     EXPECT_FALSE(Dovudodo::unzipByFile(ipa, QStringLiteral("iTunesArtwork"), out));
     EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         QStringList { QStringLiteral("iTunesArtwork") });
+}
+
+// The artwork is taken only from the one regular member of its name, read
+// whole and true to its checksum.
+TEST(MediaUtilityTest, ArchiveArtworkIsTheOneRegularMemberOfItsName)
+{
+    QTemporaryDir dir;
+    const QByteArray blue = png(filled(Qt::blue)), red = png(filled(Qt::red));
+    const QByteArray name("iTunesArtwork");
+    const struct {
+        const char* what;
+        QList<ZipEntry> entries;
+        bool shown;
+    } cases[] = {
+        { "one regular member", { { name, blue } }, true },
+        { "beside other members", { { "Payload/", {}, 040755 }, { name, blue }, { "x", "y" } }, true },
+        { "a link by that name", { { name, "/etc/passwd", 0120777 } }, false },
+        { "a folder by that name", { { name, {}, 040755 } }, false },
+        { "two members of that name", { { name, blue }, { name, red } }, false },
+        { "a wrong checksum", { { name, blue, 0100644, true } }, false },
+        { "only a similar name", { { "Payload/iTunesArtwork", blue } }, false },
+    };
+    for (const auto& c : cases) {
+        const QString ipa = writeFile(dir.filePath(QStringLiteral("case.ipa")), storedZip(c.entries));
+        const QImage art = GeneralUtility::getIpaPreviewImage(ipa);
+        EXPECT_EQ(!art.isNull(), c.shown) << c.what;
+        if (c.shown && !art.isNull()) {
+            EXPECT_EQ(art.pixelColor(3, 3), QColor(Qt::blue)) << c.what;
+        }
+    }
+}
+
+// An archive of the home is read as it was opened: swapped back and forth with
+// a link to another archive while it is read, the preview is its own picture
+// or none, never the other's.
+TEST(MediaUtilityTest, ArchiveArtworkComesFromTheArchiveOpened)
+{
+    MacTree tree;
+    const QString ipa = tree.file(QStringLiteral("~/Downloads/App.ipa"),
+        storedZip({ { "iTunesArtwork", png(filled(Qt::blue)) }, { "Payload/App.app/Info.plist", "x" } }));
+    const QString other = tree.file(
+        QStringLiteral("/Users/Shared/Other.ipa"), storedZip({ { "iTunesArtwork", png(filled(Qt::red)) } }));
+    const QByteArray name = QFile::encodeName(ipa), aside = name + ".link";
+    ASSERT_EQ(::symlink(QFile::encodeName(other).constData(), aside.constData()), 0);
+    std::atomic<bool> run { true };
+    std::thread swapper([&] {
+        while (run.load())
+            ::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, aside.constData(), RENAME_EXCHANGE);
+    });
+    QList<QColor> seen;
+    for (int i = 0; i < 300; ++i) {
+        const QImage art = GeneralUtility::getIpaPreviewImage(ipa);
+        if (!art.isNull() && !seen.contains(art.pixelColor(3, 3)))
+            seen.append(art.pixelColor(3, 3));
+    }
+    run = false;
+    swapper.join();
+    EXPECT_FALSE(seen.contains(QColor(Qt::red)));
 }

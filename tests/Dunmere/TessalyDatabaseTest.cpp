@@ -3,10 +3,13 @@
 #include "Tessaly/TessalyDatabase.h"
 #include "Tessaly/TessalyResultSet.h"
 #include "support/BrowserData.h"
+#include "support/MacTree.h"
+#include "support/QtPrinters.h"
 #include "support/SampleMac.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -210,4 +213,55 @@ TEST_F(TessalyTest, IntegerTestAnswersAsInDoesForEveryKindOfValue)
     db->close();
     EXPECT_EQ(BrowserData::rows(path, "select id from items"),
         (QStringList { QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3") }));
+}
+
+// In the home the copy is made new in a folder reached through real folders,
+// and the database is read through the door for a user's file: a link at
+// either name or a linked folder on either way is refused, and nothing is
+// read or written where it leads.
+TEST(TessalyBackup, NeverThroughALinkAtEitherEnd)
+{
+    MacTree tree;
+    const auto make = [](const QString& at, const QString& name) {
+        return SampleMac::database(at, "CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT);",
+            { { "items", "id, name", { { 1, name } } } });
+    };
+    const QString source = tree.path(QStringLiteral("~/Library/Data/t.sqlite"));
+    tree.folder(QStringLiteral("~/Library/Data"));
+    ASSERT_TRUE(make(source, QStringLiteral("hers")));
+    const QString elsewhere = tree.folder(QStringLiteral("/Users/Shared/elsewhere"));
+    const QString other = elsewhere + QStringLiteral("/other.sqlite");
+    ASSERT_TRUE(make(other, QStringLiteral("another's")));
+    tree.symlink(QStringLiteral("~/Library/Data/linked.sqlite"), other);
+    tree.symlink(QStringLiteral("~/Library/Linked"), elsewhere);
+    tree.symlink(QStringLiteral("~/Library/Data/out.sqlite"), elsewhere + QStringLiteral("/new.sqlite"));
+    tree.file(QStringLiteral("~/Library/Data/taken.sqlite"), "already here");
+    const QString data = tree.path(QStringLiteral("~/Library/Data/"));
+    const struct {
+        const char* what;
+        QString from, to;
+        bool copied;
+    } cases[] = {
+        { "a link at the copy's name", source, data + QStringLiteral("out.sqlite"), false },
+        { "a linked folder on the copy's way", source, tree.path(QStringLiteral("~/Library/Linked/new.sqlite")),
+            false },
+        { "a file at the copy's name", source, data + QStringLiteral("taken.sqlite"), false },
+        { "a link at the database's name", data + QStringLiteral("linked.sqlite"), data + QStringLiteral("1.sqlite"),
+            false },
+        { "a linked folder on the database's way", tree.path(QStringLiteral("~/Library/Linked/other.sqlite")),
+            data + QStringLiteral("2.sqlite"), false },
+        { "plain", source, data + QStringLiteral("copy.sqlite"), true },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TessalyDatabase::backupDatabase(c.from, c.to), c.copied) << c.what;
+    }
+    for (const char* none : { "1.sqlite", "2.sqlite" })
+        EXPECT_FALSE(QFileInfo::exists(data + QLatin1String(none))) << none;
+    EXPECT_EQ(BrowserData::rows(data + QStringLiteral("copy.sqlite"), "select name from items"),
+        QStringList { QStringLiteral("hers") });
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList { QStringLiteral("other.sqlite") });
+    QFile taken(data + QStringLiteral("taken.sqlite"));
+    ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(taken.readAll() == "already here");
 }

@@ -7,8 +7,11 @@
 #include "Platform/Dispatch.h"
 #include "Platform/UserDefaults.h"
 #include "support/HttpsServer.h"
+#include "support/LinkSwapper.h"
 #include "support/MacTree.h"
+#include "support/QtPrinters.h"
 #include "support/TrustedHttps.h"
+#include "support/TwoUsers.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace RovoRodozoz;
 
@@ -333,4 +340,113 @@ TEST_F(UpdateFeed, TheWindowsCheckFetchesBothFeedsOffTheMainThread)
     Platform::Dispatch::waitForGlobal();
     EXPECT_EQ(RuntimeStatus::shared().softwareConfig().buildDate, QStringLiteral("20260601"));
     Platform::UserDefaults::standard().remove(QStringLiteral("Notify_URL"));
+}
+
+namespace {
+
+class HeldFeedCache : public Support::TrustedHttpsTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(startServer());
+        // alice's downloads must reach the test authority too.
+        ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(certs->caFile()).path()).constData(), 0755), 0);
+        server->setRoute("/a.png", { QByteArray("img") });
+    }
+    void TearDown() override
+    {
+        stopServer();
+        RuntimeStatus::releaseShared();
+    }
+};
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+// The cache folder is held from when it was opened: swapped for a link to
+// bob's folder after that, once or back and forth while the acts run, each act
+// still lands in the folder first opened, and nothing of bob's is opened or
+// changed; as root cleaning for alice and as alice herself.
+TEST_F(HeldFeedCache, EachActGoesToTheFolderFirstOpenedWhateverIsSwappedIn)
+{
+    constexpr int kTimes = 8;
+    const auto md5Of = [](int i) { return QStringLiteral("%1").arg(i, 32, 16, QLatin1Char('0')); };
+    const QString kept = kMd5B + QStringLiteral(".png");
+    const QString url = server->url(QStringLiteral("/a.png"));
+    struct Act {
+        const char* name;
+        std::function<bool(const FeedCache::Folder&, int)> run;
+        std::function<QStringList(int times)> after; // what the folder first opened then holds
+    };
+    const QList<Act> acts {
+        { "download",
+            [&](const FeedCache::Folder& f, int i) {
+                auto d = CurlDownload::create();
+                return f.fetchImage(*d, url, f.imagePath(md5Of(i), url));
+            },
+            [&](int times) {
+                QStringList out { kept };
+                for (int i = 0; i < times; ++i)
+                    out.append(md5Of(i) + QStringLiteral(".png"));
+                out.sort();
+                return out;
+            } },
+        { "look", [&](const FeedCache::Folder& f, int) { return f.holds(f.path() + QLatin1Char('/') + kept); },
+            [&](int) { return QStringList { kept }; } },
+        { "remove", [&](const FeedCache::Folder& f, int) { return f.removeCached(f.path() + QLatin1Char('/') + kept); },
+            [](int) { return QStringList(); } },
+    };
+    for (const bool asAlice : { false, true }) {
+        for (const bool swapping : { false, true }) {
+            for (const Act& act : acts) {
+                SCOPED_TRACE(std::string(act.name) + (asAlice ? ", as alice" : ", as root for alice")
+                    + (swapping ? ", swapped back and forth" : ", swapped once"));
+                MacTree t(QStringLiteral("alice"));
+                RuntimeStatus::releaseShared();
+                TwoUsers users(t, asAlice);
+                const QString cache = RuntimeStatus::shared().downloadCacheFolder() + QStringLiteral("/AdCache");
+                const QString bobs = QFileInfo(users.writeBobs(QStringLiteral("AdCache/keep"), "bob's")).path();
+                ASSERT_TRUE(QDir().mkpath(cache));
+                QFile mine(cache + QLatin1Char('/') + kept);
+                ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+                mine.write("alice's");
+                mine.close();
+                users.ownHome();
+                const auto before = users.snapshot();
+                auto watch = users.watchBobsFiles();
+                const QString real = swapping ? cache : cache + QStringLiteral(" (real)");
+                const int times = swapping ? kTimes : 1;
+                QList<bool> done;
+                ASSERT_TRUE(TwoUsers::run(asAlice, [&] {
+                    const FeedCache::Folder folder = FeedCache::cacheFolder();
+                    ASSERT_TRUE(folder.isOpen());
+                    if (swapping) {
+                        LinkSwapper swapper(cache, QStringLiteral("AdCache (link)"), bobs);
+                        ASSERT_TRUE(swapper.isValid());
+                        swapper.start();
+                        for (int i = 0; i < times; ++i)
+                            done.append(act.run(folder, i));
+                        swapper.stop();
+                        ::unlink(QFile::encodeName(cache + QStringLiteral(" (link)")).constData());
+                    } else {
+                        ASSERT_EQ(
+                            ::rename(QFile::encodeName(cache).constData(), QFile::encodeName(real).constData()), 0);
+                        ASSERT_EQ(
+                            ::symlink(QFile::encodeName(bobs).constData(), QFile::encodeName(cache).constData()), 0);
+                        done.append(act.run(folder, 0));
+                    }
+                }));
+                EXPECT_EQ(done, QList<bool>(times, true));
+                EXPECT_EQ(entries(real), act.after(times));
+                EXPECT_EQ(entries(bobs), QStringList { QStringLiteral("keep") });
+                EXPECT_EQ(watch.opened(), "");
+                const QStringList changed = QString::fromStdString(users.changedSince(before)).split(QLatin1Char('\n'));
+                EXPECT_EQ(changed.filter(QStringLiteral("/Users/bob")), QStringList());
+            }
+        }
+    }
 }

@@ -2,7 +2,13 @@
 
 #include "Tessaly/TessalyResultSet.h"
 
+#include "Platform/Doors/FileReplace.h"
+#include "Platform/Doors/OwnFolder.h"
+#include "Platform/Doors/UserFile.h"
+#include "Platform/Paths.h"
+
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -10,7 +16,9 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -415,38 +423,132 @@ bool TessalyDatabase::makeIntegerTest(const QString& name, std::function<bool(qi
         == SQLITE_OK;
 }
 
-bool TessalyDatabase::backupDatabase(const QString& source, const QString& target)
-{
-    if (!QFileInfo(source).isFile() || target.isEmpty())
-        return false;
-    QFile::remove(target);
-    sqlite3* from = nullptr;
-    sqlite3* to = nullptr;
-    bool ok = sqlite3_open_v2(QFile::encodeName(source).constData(), &from, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-        && sqlite3_open_v2(
-               QFile::encodeName(target).constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-            == SQLITE_OK;
-    if (ok) {
-        sqlite3_busy_timeout(from, 2000);
-        sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
-        ok = b != nullptr;
-        if (b) {
-            // A writer holding its lock for long makes the copy fail, not wait forever.
-            int rc = SQLITE_OK;
-            int tries = 0;
-            do {
-                rc = sqlite3_backup_step(b, -1);
-                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-                    sqlite3_sleep(20);
-            } while ((rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++tries < 100);
-            ok = sqlite3_backup_finish(b) == SQLITE_OK && rc == SQLITE_DONE;
+namespace {
+
+// The file and the logs SQLite keeps its unsaved state in, beside it.
+const char* const kSideSuffixes[] = { "", "-wal", "-journal" };
+
+// A fresh folder of ours, private, held open while the copy is read, and
+// emptied and removed with it.
+class WorkFolder {
+public:
+    WorkFolder()
+    {
+        const QString base = Platform::temporaryDirectory();
+        QByteArray pattern = QFile::encodeName(base) + "/backup-XXXXXX";
+        if (!base.isEmpty() && ::mkdtemp(pattern.data())) {
+            m_path = pattern;
+            m_fd = ::open(m_path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         }
     }
-    sqlite3_close_v2(from);
-    sqlite3_close_v2(to);
-    if (!ok) {
-        for (const char* side : { "", "-journal", "-wal", "-shm" })
-            QFile::remove(target + QLatin1String(side));
+    ~WorkFolder()
+    {
+        if (m_fd >= 0) {
+            for (const char* name : { "db", "db-wal", "db-journal", "db-shm" })
+                ::unlinkat(m_fd, name, 0);
+            ::close(m_fd);
+        }
+        if (!m_path.isEmpty())
+            ::rmdir(m_path.constData());
     }
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    QByteArray m_path;
+    int m_fd = -1;
+};
+
+// The source and its logs copied as bytes into the work folder, each opened
+// through the door for a user's file; a log that is there but refused fails.
+bool copySource(const QString& source, int workFd)
+{
+    for (const char* suffix : kSideSuffixes) {
+        const QString side = source + QLatin1String(suffix);
+        const int from = Platform::UserFile::openDeciding(side);
+        if (from < 0) {
+            const bool there = QFileInfo::exists(side) || QFileInfo(side).isSymLink();
+            if (*suffix && !there)
+                continue;
+            return false;
+        }
+        const QByteArray target = QByteArray("db") + suffix;
+        const int to = ::openat(workFd, target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        bool ok = to >= 0 && Platform::FileReplace::copyAll(from, to);
+        ::close(from);
+        if (to >= 0)
+            ok = ::close(to) == 0 && ok;
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+// The folder holding path, reached from the home through real folders only
+// (elsewhere opened as it stands, the folder itself no link), and path's name there.
+int folderHolding(const QString& path, QByteArray* name)
+{
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (clean.startsWith(QDir::cleanPath(Platform::homeDirectory()) + QLatin1Char('/'))) {
+        const Platform::OwnFolder folder = Platform::OwnFolder::holding(clean, name);
+        return folder.isOpen() ? ::fcntl(folder.fd(), F_DUPFD_CLOEXEC, 0) : -1;
+    }
+    *name = QFile::encodeName(QFileInfo(clean).fileName());
+    return ::open(
+        QFile::encodeName(QFileInfo(clean).path()).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+} // namespace
+
+bool TessalyDatabase::backupDatabase(const QString& source, const QString& target)
+{
+    if (source.isEmpty() || target.isEmpty())
+        return false;
+    // The target is a new file, made in its folder without following a link:
+    // nothing standing at its name is replaced or written through.
+    QByteArray name;
+    const int dirFd = folderHolding(target, &name);
+    if (dirFd < 0 || name.isEmpty() || name == "." || name == "..") {
+        if (dirFd >= 0)
+            ::close(dirFd);
+        return false;
+    }
+    struct stat there { };
+    bool ok = ::fstatat(dirFd, name.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+    // The source is read as a copy in a folder of ours, as a scan reads a
+    // browser's database: SQLite never opens the user's file by its path.
+    WorkFolder work;
+    ok = ok && work.fd() >= 0 && copySource(source, work.fd());
+    auto copy = ok ? databaseInFolder(work.fd(), QStringLiteral("db")) : nullptr;
+    ok = ok && copy->open();
+    sqlite3* memory = nullptr;
+    ok = ok
+        && sqlite3_open_v2(
+               ":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
+            == SQLITE_OK;
+    if (ok) {
+        sqlite3_backup* b = sqlite3_backup_init(memory, "main", copy->m_db, "main");
+        ok = b != nullptr && sqlite3_backup_step(b, -1) == SQLITE_DONE;
+        ok = sqlite3_backup_finish(b) == SQLITE_OK && ok;
+    }
+    sqlite3_int64 size = 0;
+    unsigned char* bytes = ok ? sqlite3_serialize(memory, "main", &size, 0) : nullptr;
+    ok = bytes && size > 0;
+    int fd = -1;
+    if (ok) {
+        fd = ::openat(dirFd, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        ok = fd >= 0 && Platform::FileReplace::writeAll(fd, reinterpret_cast<const char*>(bytes), qsizetype(size));
+        if (fd >= 0)
+            ok = ::close(fd) == 0 && ok;
+        // Only the file made here goes again.
+        if (!ok && fd >= 0)
+            ::unlinkat(dirFd, name.constData(), 0);
+    }
+    sqlite3_free(bytes);
+    sqlite3_close_v2(memory);
+    if (copy)
+        copy->close();
+    ::close(dirFd);
     return ok;
 }

@@ -71,8 +71,11 @@ public:
 
     // A consistent copy of the database at source (its write-ahead log
     // included) written as a new single file at target, through SQLite's
-    // backup interface; the source is only read. False, with nothing left at
-    // target, when it cannot be made.
+    // backup interface. The source and its logs are opened through the door
+    // for a user's file and read as a copy in a private folder of ours; the
+    // target is made new in its folder, reached through real folders, and
+    // never over what stands at its name. False, with nothing left at target,
+    // when it cannot be made.
     static bool backupDatabase(const QString& source, const QString& target);
 
     // Where trace lines go; null sends them to the debug log.

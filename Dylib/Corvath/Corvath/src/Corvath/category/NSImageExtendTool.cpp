@@ -1,16 +1,25 @@
 #include "Corvath/category/NSImageExtendTool.h"
 
+#include "Corvath/util/DescriptorWalk.h"
+#include "Platform/Doors/FileReplace.h"
+
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPainterPath>
-#include <QSaveFile>
 
 #include <QPainter>
 
 #include <cmath>
 #include <cstdlib>
 #include <vector>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ExtendTool {
 
@@ -163,10 +172,29 @@ bool writeToFile(const QImage& self, const QString& path)
         writer.setQuality(100);
     if (!writer.write(self) || data.isEmpty())
         return false;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size())
+    // Its folder is reached through real folders from the home or the Mac root
+    // (as it stands elsewhere); the bytes go into a fresh file beside the name,
+    // renamed over it only while the name holds a plain file or nothing.
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString anchor = DescriptorWalk::anchorOf(clean);
+    QByteArray name = QFile::encodeName(QFileInfo(clean).fileName());
+    const DescriptorWalk::Folder dir = anchor.isEmpty()
+        ? DescriptorWalk::Folder(::open(
+            QFile::encodeName(QFileInfo(clean).path()).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC))
+        : DescriptorWalk::parentBelow(anchor, clean, &name);
+    if (!dir.isOpen() || name.isEmpty())
         return false;
-    return out.commit();
+    const auto plainOrNone = [&dir, &name] {
+        struct stat st { };
+        return ::fstatat(dir.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? S_ISREG(st.st_mode)
+                                                                                    : errno == ENOENT;
+    };
+    return plainOrNone()
+        && Platform::FileReplace::replaceEntry(
+               dir.fd(), name,
+               [&data](int fd) { return Platform::FileReplace::writeAll(fd, data.constData(), data.size()); },
+               plainOrNone)
+        == Platform::FileReplace::Outcome::Done;
 }
 
 } // namespace ExtendTool

@@ -40,7 +40,9 @@ void drawEtchedInRect(const QImage& self, QPainter& painter, const QRectF& rect)
 
 // Writes the image as PNG ("png") or best-quality JPEG ("jpg"), extension compared
 // exactly. The file is replaced only once the encoded data is in hand, and
-// atomically, so a failed write leaves the old file as it was.
+// atomically, so a failed write leaves the old file as it was. Its folder is
+// reached through real folders, and a link or anything but a plain file at the
+// name is refused, never written through.
 bool writeToFile(const QImage& self, const QString& path);
 
 } // namespace ExtendTool

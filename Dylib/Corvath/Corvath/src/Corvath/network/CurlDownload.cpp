@@ -280,11 +280,6 @@ qint32 CurlDownload::downloadToFile(const QString& url, const QString& path, qin
         m_downloadPath = path;
     }
     m_downloadFileLength = getDownloadFileSize(url);
-    Guarded h(curl_easy_init());
-    if (!h.curl) {
-        qWarning("ERROR: could not initialize CURL");
-        return -1;
-    }
     const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     QByteArray name;
     DescriptorWalk::Folder dir = path.isEmpty() ? DescriptorWalk::Folder() : folderOf(clean, &name);
@@ -315,14 +310,63 @@ qint32 CurlDownload::downloadToFile(const QString& url, const QString& path, qin
     }
     struct stat st { };
     m_resumeByte = resume && ::fstat(fd, &st) == 0 ? qint64(st.st_size) : 0;
+    const auto d = delegate();
+    int result = transfer(url, file, resume, progress, d.get());
+    const bool flushed = std::fflush(file) == 0;
+    const off_t position = ::lseek(fd, 0, SEEK_END);
+    const bool stated = ::fstat(fd, &st) == 0;
+    std::fclose(file);
+    // The fresh file takes the name with what arrived, so a later call resumes
+    // after it; when nothing came, what stood there is left as it was.
+    bool placed = resume;
+    if (!resume && (result == CURLE_OK || position > 0)) {
+        placed = flushed && ::renameat(dir.fd(), fresh.constData(), dir.fd(), name.constData()) == 0;
+        if (!placed && result == CURLE_OK)
+            result = CURLE_WRITE_ERROR;
+    }
+    if (!resume && !placed)
+        ::unlinkat(dir.fd(), fresh.constData(), 0);
+    if (placed && stated)
+        rememberMade(clean, st);
+
+    return finish(result, position, d.get());
+}
+
+qint32 CurlDownload::downloadToOpenFile(const QString& url, int fd, qint32 progress)
+{
+    const auto keep = shared_from_this();
+    m_downloadFileLength = 0;
+    // A descriptor of its own, so the caller's stays open after the stream closes.
+    const int own = fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+    FILE* file = own >= 0 ? ::fdopen(own, "ab") : nullptr;
+    if (!file) {
+        if (own >= 0)
+            ::close(own);
+        return -1;
+    }
+    m_resumeByte = 0;
+    const auto d = delegate();
+    int result = transfer(url, file, false, progress, d.get());
+    if (std::fflush(file) != 0 && result == CURLE_OK)
+        result = CURLE_WRITE_ERROR;
+    std::fclose(file);
+    return finish(result, ::lseek(fd, 0, SEEK_END), d.get());
+}
+
+// The transfer into file, told to d as it starts; libcurl's result.
+int CurlDownload::transfer(const QString& url, FILE* file, bool resume, qint32 progress, CurlProgress* d)
+{
     m_lastProgress = 0;
     m_abort = false;
     m_pauseWanted = 0;
     m_reportProgress = progress > 0;
-    const auto d = delegate();
     if (d && d->answers(CurlProgress::Op::Start))
         d->curlDownloadStart(this);
-
+    Guarded h(curl_easy_init());
+    if (!h.curl) {
+        qWarning("ERROR: could not initialize CURL");
+        return CURLE_FAILED_INIT;
+    }
     const QByteArray u = url.toUtf8();
     CURLcode result = CURLE_FAILED_INIT;
     if (TransferSecurity::apply(h.curl)) {
@@ -350,23 +394,12 @@ qint32 CurlDownload::downloadToFile(const QString& url, const QString& path, qin
         m_handle = nullptr;
         m_state = 0;
     }
-    const bool flushed = std::fflush(file) == 0;
-    const off_t position = ::lseek(fd, 0, SEEK_END);
-    const bool stated = ::fstat(fd, &st) == 0;
-    std::fclose(file);
-    // The fresh file takes the name with what arrived, so a later call resumes
-    // after it; when nothing came, what stood there is left as it was.
-    bool placed = resume;
-    if (!resume && (result == CURLE_OK || position > 0)) {
-        placed = flushed && ::renameat(dir.fd(), fresh.constData(), dir.fd(), name.constData()) == 0;
-        if (!placed && result == CURLE_OK)
-            result = CURLE_WRITE_ERROR;
-    }
-    if (!resume && !placed)
-        ::unlinkat(dir.fd(), fresh.constData(), 0);
-    if (placed && stated)
-        rememberMade(clean, st);
+    return result;
+}
 
+// What the delegate hears once the transfer ended; 0 when it ended well with bytes in the file.
+qint32 CurlDownload::finish(int result, off_t position, CurlProgress* d)
+{
     if (result == CURLE_OK) {
         if (d && d->answers(CurlProgress::Op::Completed))
             d->curlDownloadCompleted(this);

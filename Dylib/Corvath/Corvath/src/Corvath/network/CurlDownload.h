@@ -4,8 +4,11 @@
 #include <QString>
 
 #include <atomic>
+#include <cstdio>
 #include <memory>
 #include <mutex>
+
+#include <sys/types.h>
 
 class CurlDownload;
 
@@ -55,6 +58,9 @@ public:
     // reached from the home or the Mac root through real folders: -1 when one
     // is a link, or when a link stands at path.
     qint32 downloadToFile(const QString& url, const QString& path, qint32 progress);
+    // The same into a file the caller opened and keeps (never resumed): 0 when
+    // the transfer ended well with bytes in it, -1 otherwise.
+    qint32 downloadToOpenFile(const QString& url, int fd, qint32 progress);
 
     void pauseDownload();
     void resumeDownload();
@@ -80,6 +86,8 @@ private:
     friend int download_progress(void* user, double total, double now, double upTotal, double upNow);
     void progressed(double total, double now);
     int steer();
+    int transfer(const QString& url, FILE* file, bool resume, qint32 progress, CurlProgress* d);
+    qint32 finish(int result, off_t position, CurlProgress* d);
 
     mutable std::mutex m_lock; // delegate and path
     std::shared_ptr<CurlProgress> m_delegate;

@@ -302,4 +302,51 @@ bool readZip(int fd, QList<Member>* members)
     return ok;
 }
 
+std::optional<QByteArray> readZipMember(int fd, const QString& name, qint64 cap)
+{
+    unzFile zip = unzOpen64(QFile::encodeName(pathOf(fd)).constData());
+    if (!zip)
+        return std::nullopt;
+    std::optional<QByteArray> found;
+    bool ok = true;
+    int step = unzGoToFirstFile(zip);
+    for (; ok && step == UNZ_OK; step = unzGoToNextFile(zip)) {
+        unz_file_info64 info {};
+        char entry[65536];
+        if (unzGetCurrentFileInfo64(zip, &info, entry, sizeof entry, nullptr, 0, nullptr, 0) != UNZ_OK
+            || info.size_filename >= sizeof entry) {
+            ok = false;
+            break;
+        }
+        if (decode(QByteArray(entry, int(::strnlen(entry, sizeof entry)))) != name)
+            continue;
+        // A second member of the name: which one a reader takes is not for us to guess.
+        const unsigned mode = unsigned(info.external_fa >> 16);
+        if (found || (info.flag & 1) || ((mode & S_IFMT) != 0 && (mode & S_IFMT) != S_IFREG)
+            || name.endsWith(QLatin1Char('/')) || info.uncompressed_size > quint64(cap)
+            || unzOpenCurrentFile(zip) != UNZ_OK) {
+            ok = false;
+            break;
+        }
+        const qint64 size = qint64(info.uncompressed_size);
+        QByteArray data(qsizetype(size), Qt::Uninitialized);
+        qint64 got = 0;
+        for (int n = 1; ok && got < size && n > 0; got += std::max(n, 0)) {
+            n = unzReadCurrentFile(zip, data.data() + got, unsigned(std::min<qint64>(size - got, 1 << 20)));
+            ok = n >= 0;
+        }
+        // Closing checks the bytes against the member's checksum.
+        const bool whole = unzCloseCurrentFile(zip) == UNZ_OK;
+        if (!ok || !whole || got != qint64(info.uncompressed_size)) {
+            ok = false;
+            break;
+        }
+        found = std::move(data);
+    }
+    unzClose(zip);
+    if (!ok || step != UNZ_END_OF_LIST_OF_FILE)
+        return std::nullopt;
+    return found;
+}
+
 } // namespace ArchiveMembers

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace ArchiveMembers {
 
 struct Member {
@@ -18,6 +20,11 @@ struct Member {
 // A zip read from an open file; false when it cannot be read whole (an
 // encrypted or unreadable link target included).
 bool readZip(int fd, QList<Member>* members);
+
+// The bytes of a zip's member name, read from the open file: only when it is
+// the one member of that name and a regular file holding at most cap bytes
+// that read whole and true to their checksum; nothing otherwise.
+std::optional<QByteArray> readZipMember(int fd, const QString& name, qint64 cap);
 
 // A tar stream (already decompressed): ustar, GNU long names and links, pax
 // headers. false for a damaged or cut header, or a kind that cannot be judged.

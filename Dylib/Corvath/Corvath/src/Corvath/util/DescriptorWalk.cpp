@@ -668,7 +668,11 @@ Folder makeFolderIn(int dirFd, const QByteArray& name, mode_t mode)
         return Folder(fd);
     // Private until its mode is set on the folder itself.
     const bool made = ::mkdirat(dirFd, name.constData(), 0700) == 0;
+    const int makeError = errno;
     fd = ::openat(dirFd, name.constData(), flags);
+    // Still nothing there: why it could not be made is what tells.
+    if (fd < 0 && !made && errno == ENOENT)
+        errno = makeError;
     if (fd < 0 || !made)
         return Folder(fd);
     struct stat st {

@@ -2,6 +2,7 @@
 
 #include "Corvath/authorization/AuthorizationUtility.h"
 #include "Corvath/authorization/cocoasudo.h"
+#include "Corvath/util/DescriptorWalk.h"
 #include "Corvath/util/GeneralUtilityFileOps.h"
 #include "Corvath/util/GeneralUtilityPaths.h"
 
@@ -11,6 +12,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <vector>
@@ -108,13 +111,32 @@ bool GeneralUtilityAdmin::mkdirWithAuth(const QString& path, const QString& with
 {
     if (path.isEmpty())
         return false;
-    if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink())
+    // Made a step at a time in the folder held open, from the home or the Mac
+    // root (from "/" for a path outside both), never through a link: a link or
+    // anything but a folder on the way or at the name is refused, never removed.
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString anchor = DescriptorWalk::anchorOf(clean);
+    const QString start = anchor.isEmpty() ? QStringLiteral("/") : anchor;
+    DescriptorWalk::Folder dir(::open(QFile::encodeName(start).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const QStringList steps = clean.mid(start.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString reached = start;
+    int err = 0;
+    for (const QString& step : steps) {
+        reached = QDir::cleanPath(reached + QLatin1Char('/') + step);
+        DescriptorWalk::Folder next = DescriptorWalk::makeFolderIn(dir.fd(), QFile::encodeName(step), 0755);
+        if (!next.isOpen()) {
+            err = errno;
+            break;
+        }
+        dir = std::move(next);
+    }
+    if (err == 0 && dir.isOpen())
         return true;
-    if (exists(path) && !removeItemWithAuth(path, withTips))
+    // What only root may make is asked of the administrator by path, so only
+    // where no one but root can change the way to the first folder not made.
+    if ((err != EACCES && err != EPERM) || !DescriptorWalk::onlyRootCanChange(reached, DescriptorWalk::NotALink))
         return false;
-    if (QDir().mkpath(path))
-        return true;
-    return runWithAuth({ QStringLiteral("/bin/mkdir"), QStringLiteral("-p"), QStringLiteral("--"), path }, withTips);
+    return runWithAuth({ QStringLiteral("/bin/mkdir"), QStringLiteral("-p"), QStringLiteral("--"), clean }, withTips);
 }
 
 bool GeneralUtilityAdmin::mkHideDirWithAuth(const QString& path, const QString& withTips)

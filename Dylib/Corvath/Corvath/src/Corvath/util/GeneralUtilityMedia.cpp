@@ -8,7 +8,6 @@
 #include "Corvath/util/MediaContainer.h"
 #include "Corvath/util/VideoFrame.h"
 
-#include "Dovudodo/Dovudodo.h"
 #include "Platform/Doors/FileReplace.h"
 #include "Platform/Doors/UserFile.h"
 #include "Platform/RegularFile.h"
@@ -20,7 +19,6 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
@@ -178,30 +176,15 @@ QImage GeneralUtilityMedia::getIpaPreviewImage(const QString& path)
 {
     if (path.isEmpty() || !QFileInfo::exists(path))
         return QImage();
-    const QString kMember = QStringLiteral("iTunesArtwork");
-    QList<ArchiveMembers::Member> members;
+    // The artwork is read from the archive opened once, never from its name
+    // again: what is put in its place meanwhile is not what is shown.
     const int fd = Platform::UserFile::openDeciding(path);
-    const bool read = fd >= 0 && ArchiveMembers::readZip(fd, &members);
-    if (fd >= 0)
-        ::close(fd);
-    bool regular = false;
-    for (const ArchiveMembers::Member& m : std::as_const(members)) {
-        if (m.name == kMember)
-            regular = m.kind == ArchiveMembers::Member::File;
-    }
-    if (!read || !regular)
+    if (fd < 0)
         return QImage();
-    // A folder of our own, made fresh: nothing already in the temporary folder is
-    // emptied or followed, whatever the archive is called.
-    const QString temporary = GeneralUtilityPaths::tempPath();
-    if (temporary.isEmpty())
-        return QImage();
-    QTemporaryDir work(temporary + QStringLiteral("/ipa-XXXXXX"));
-    if (!work.isValid() || !Dovudodo::unzipByFile(path, kMember, work.path()))
-        return QImage();
-    const std::optional<QByteArray> bytes = Platform::UserFile::readDeciding(work.filePath(kMember));
-    const QImage image = bytes ? QImage::fromData(*bytes) : QImage();
-    return image;
+    const std::optional<QByteArray> bytes
+        = ArchiveMembers::readZipMember(fd, QStringLiteral("iTunesArtwork"), Platform::kMaxRegularFileRead);
+    ::close(fd);
+    return bytes ? artworkOf(*bytes) : QImage();
 }
 
 QImage GeneralUtilityMedia::getAudioPreviewImage(const QString& path)
