@@ -224,6 +224,14 @@ TEST(LeftoverListing, PicksHoldEveryNameThatPassesTheirTest)
     for (const auto& t : tests) {
         for (const QString& key : std::as_const(keys)) {
             const auto picks = listing.picks(folder, key, t.test);
+            QList<qsizetype> walked, held;
+            for (qsizetype i = picks.next(0, names.size()); i < names.size(); i = picks.next(i + 1, names.size()))
+                walked.append(i);
+            for (qsizetype i = 0; i < names.size(); ++i) {
+                if (picks.has(i))
+                    held.append(i);
+            }
+            EXPECT_EQ(walked, held) << t.what << ", \"" << qPrintable(key) << "\": the walk passes over a pick";
             for (qsizetype i = 0; i < names.size(); ++i) {
                 if (t.passes(names.at(i), key)) {
                     EXPECT_TRUE(picks.has(i)) << t.what << "(\"" << qPrintable(names.at(i)) << "\", \""
@@ -232,4 +240,30 @@ TEST(LeftoverListing, PicksHoldEveryNameThatPassesTheirTest)
             }
         }
     }
+}
+
+// A rule walks only the picked places: every one of them in order, across
+// the words of the set, and every place when all are picked.
+TEST(LeftoverListing, PicksAreWalkedPlaceByPlace)
+{
+    using Picks = LeftoverListing::Picks;
+    const qsizetype size = 200;
+    const QList<QList<qsizetype>> cases = { {}, { 0 }, { 199 }, { 63, 64 }, { 0, 1, 62, 63, 64, 127, 128, 130, 199 } };
+    for (const QList<qsizetype>& picked : cases) {
+        Picks picks = Picks::noName(size);
+        for (const qsizetype i : picked)
+            picks.pick(i);
+        QList<qsizetype> walked;
+        for (qsizetype i = picks.next(0, size); i < size; i = picks.next(i + 1, size))
+            walked.append(i);
+        EXPECT_EQ(walked, picked);
+        // From a place past the last pick, or past the end, the walk is over.
+        EXPECT_EQ(picks.next(size, size), size);
+        EXPECT_EQ(picks.next(size + 5, size), size);
+    }
+    const Picks every = Picks::everyName();
+    QList<qsizetype> walked;
+    for (qsizetype i = every.next(0, 5); i < 5; i = every.next(i + 1, 5))
+        walked.append(i);
+    EXPECT_EQ(walked, (QList<qsizetype> { 0, 1, 2, 3, 4 }));
 }

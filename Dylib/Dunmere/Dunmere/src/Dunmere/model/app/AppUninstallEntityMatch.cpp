@@ -18,7 +18,9 @@
 #include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace UninstallMatch {
 
@@ -192,20 +194,30 @@ QStringList readEntries(const QString& folder)
     QStringList names;
     if (folder.isEmpty())
         return names;
-    DIR* d = ::opendir(QFile::encodeName(folder).constData());
-    if (!d)
+    // Opened as a directory stream would open it, and read with getdents64 into
+    // this thread's buffer: a scan reads thousands of small folders.
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
         return names;
+    alignas(dirent64) static thread_local char buffer[32768];
     // The raw names, each ended by its NUL, sorted as bytes before they are made texts.
     std::vector<char> pool;
     std::vector<size_t> starts;
-    while (const dirent* e = ::readdir(d)) {
-        const char* raw = e->d_name;
-        if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0)))
-            continue;
-        starts.push_back(pool.size());
-        pool.insert(pool.end(), raw, raw + std::strlen(raw) + 1);
+    for (;;) {
+        const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* e = reinterpret_cast<const dirent64*>(buffer + at);
+            at += e->d_reclen;
+            const char* raw = e->d_name;
+            if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0)))
+                continue;
+            starts.push_back(pool.size());
+            pool.insert(pool.end(), raw, raw + std::strlen(raw) + 1);
+        }
     }
-    ::closedir(d);
+    ::close(fd);
     std::sort(starts.begin(), starts.end(),
         [&](size_t a, size_t b) { return std::strcmp(pool.data() + a, pool.data() + b) < 0; });
     names.reserve(qsizetype(starts.size()));
@@ -352,11 +364,9 @@ QList<InstalledApp> installedApps(const QStringList& exceptBundles)
     LeftoverListing* listing = LeftoverListing::current();
     if (!listing)
         return readInstalledApps(exceptBundles);
-    QList<InstalledApp> apps;
-    for (const InstalledApp& app : listing->installed()) {
-        if (!excepted(app.path, exceptBundles))
-            apps.append(app);
-    }
+    // The scan's list is shared; a record's own bundles are taken out of one copy.
+    QList<InstalledApp> apps = listing->installed();
+    apps.removeIf([&](const InstalledApp& app) { return excepted(app.path, exceptBundles); });
     return apps;
 }
 
@@ -415,10 +425,11 @@ bool namedByOther(const QString& entry, const QList<InstalledApp>& others)
 
 QString prefixOwner(const QString& entry, const QString& foundBy, const QList<InstalledApp>& others)
 {
+    // ownNames(o) in its order, without a list per application: asked of every log entry.
     for (const InstalledApp& o : others) {
-        for (const QString& n : ownNames(o)) {
-            if (n.size() >= foundBy.size() && beginsWithWord(entry, n))
-                return n;
+        for (const QString* n : { &o.name, &o.displayName, &o.executable, &o.identifier }) {
+            if (!n->isEmpty() && n->size() >= foundBy.size() && beginsWithWord(entry, *n))
+                return *n;
         }
     }
     return {};

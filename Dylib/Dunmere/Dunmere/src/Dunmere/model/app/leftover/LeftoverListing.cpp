@@ -3,6 +3,7 @@
 #include "Corvath/util/DescriptorWalk.h"
 
 #include <algorithm>
+#include <bit>
 
 using namespace UninstallMatch;
 
@@ -108,6 +109,25 @@ void LeftoverListing::Picks::pick(qsizetype i)
 {
     if (!m_all && i >= 0 && i < m_size)
         m_bits[size_t(i) >> 6] |= quint64(1) << (size_t(i) & 63);
+}
+
+qsizetype LeftoverListing::Picks::next(qsizetype from, qsizetype size) const
+{
+    if (from < 0)
+        from = 0;
+    if (m_all || from >= size)
+        return std::min(from, size);
+    const qsizetype end = std::min(size, m_size);
+    for (size_t w = size_t(from) >> 6; w < m_bits.size() && qsizetype(w << 6) < end; ++w) {
+        quint64 bits = m_bits[w];
+        if (w == size_t(from) >> 6)
+            bits &= ~quint64(0) << (size_t(from) & 63);
+        if (bits) {
+            const qsizetype at = qsizetype(w << 6) + std::countr_zero(bits);
+            return at < end ? at : size;
+        }
+    }
+    return size;
 }
 
 void LeftoverListing::Picks::add(const Picks& other)

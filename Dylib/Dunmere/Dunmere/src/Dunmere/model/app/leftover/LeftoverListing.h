@@ -71,6 +71,9 @@ public:
             return m_all || (i >= 0 && i < m_size && (m_bits[size_t(i) >> 6] >> (size_t(i) & 63)) & 1);
         }
         bool all() const { return m_all; }
+        // The first place at or after from that may pass, or size when none:
+        // a rule walks the picked places only, and asks its stop test at each.
+        qsizetype next(qsizetype from, qsizetype size) const;
         void pick(qsizetype i);
         void add(const Picks& other);
 
