@@ -5,6 +5,9 @@
 #include "Dunmere/model/app/leftover/LeftoverListing.h"
 
 #include "Platform/FolderNames.h"
+#include "Platform/PropertyList.h"
+
+#include "support/AppFixtures.h"
 
 #include "support/HostileNames.h"
 #include "support/MacTree.h"
@@ -72,6 +75,16 @@ TEST(LeftoverListing, LastsOneScanOnItsOwnThread)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     EXPECT_TRUE(paths(c.scanned(foo)->itemsOfType(caches)).contains(added));
+
+    // So is the Dock: a tile put there after a scan is found by the next one.
+    const qint64 dock = typeNumber(ItemType::DockInfo);
+    EXPECT_TRUE(c.scanned(foo)->itemsOfType(dock).isEmpty());
+    QVariantMap tiles = Platform::PropertyList::readResourceDictionary(f.dockPlist());
+    QVariantList apps = tiles.value(QStringLiteral("persistent-apps")).toList();
+    apps.append(AppFixtures::dockTile(QStringLiteral("900"), f.appPath(foo), bundleId));
+    tiles.insert(QStringLiteral("persistent-apps"), apps);
+    ASSERT_TRUE(Platform::PropertyList::writeResource(f.dockPlist(), tiles, Platform::PropertyList::Format::Binary));
+    EXPECT_EQ(paths(c.scanned(foo)->itemsOfType(dock)), QStringList { f.appPath(foo) });
 
     const LeftoverListing::Scope listing;
     LeftoverListing* seen = LeftoverListing::current();

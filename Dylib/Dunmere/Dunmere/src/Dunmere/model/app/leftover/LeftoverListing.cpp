@@ -1,6 +1,9 @@
 #include "Dunmere/model/app/leftover/LeftoverListing.h"
 
 #include "Corvath/util/DescriptorWalk.h"
+#include "Corvath/util/GeneralUtility.h"
+
+#include "Platform/Doors/UserFile.h"
 
 #include <algorithm>
 #include <bit>
@@ -62,6 +65,19 @@ const QList<InstalledApp>& LeftoverListing::installed()
     if (!m_installed)
         m_installed = readInstalledApps({});
     return *m_installed;
+}
+
+const QVariantList& LeftoverListing::dockTiles()
+{
+    if (!m_dockTiles)
+        m_dockTiles = readDockTiles();
+    return *m_dockTiles;
+}
+
+QVariantList LeftoverListing::readDockTiles()
+{
+    const QVariant dock = Platform::UserFile(GeneralUtility::appDockIconPlistPath()).propertyList();
+    return dock.toMap().value(QStringLiteral("persistent-apps")).toList();
 }
 
 const AppFolders& LeftoverListing::appFolders()

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <initializer_list>
 #include <memory>
@@ -43,6 +44,11 @@ public:
     const UninstallMatch::AppFolders& appFolders();
     // Whose entries the scan may offer (ScanGuard::mayOffer), asked once per scan.
     uint user();
+    // The Dock's application tiles as readDockTiles gives them, read once per scan
+    // like every folder: a later scan reads the Dock again.
+    const QVariantList& dockTiles();
+    // The Dock's application tiles ("persistent-apps") as the Dock's file holds them now.
+    static QVariantList readDockTiles();
     // UninstallMatch::makerNames of identifier, worked out once per scan.
     const UninstallMatch::MakerNames& makerNames(const QString& identifier);
     // The names of folder holding identifier as a whole word (the test of
@@ -105,6 +111,7 @@ private:
     QHash<QString, WordIndex> m_words;
     QHash<QString, UninstallMatch::MakerNames> m_makers;
     std::optional<QList<UninstallMatch::InstalledApp>> m_installed;
+    std::optional<QVariantList> m_dockTiles;
     std::optional<UninstallMatch::AppFolders> m_appFolders;
     std::optional<uint> m_user;
 };
