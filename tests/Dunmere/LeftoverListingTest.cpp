@@ -280,3 +280,38 @@ TEST(LeftoverListing, PicksAreWalkedPlaceByPlace)
         walked.append(i);
     EXPECT_EQ(walked, (QList<qsizetype> { 0, 1, 2, 3, 4 }));
 }
+
+// A record's others are the scan's shared list less its own places, wherever
+// they stand; a plain list is every one of it.
+TEST(LeftoverListing, OthersAreTheSharedListLessTheRecordsOwn)
+{
+    auto all = std::make_shared<QList<InstalledApp>>();
+    for (const char* id : { "a", "b", "c", "d" }) {
+        InstalledApp app;
+        app.identifier = QLatin1String(id);
+        all->append(app);
+    }
+    const auto identifiers = [](const InstalledOthers& others) {
+        QStringList out;
+        for (const InstalledApp& o : others)
+            out.append(o.identifier);
+        EXPECT_EQ(others.isEmpty(), out.isEmpty());
+        EXPECT_EQ(others.toList().size(), out.size());
+        return out.join(QLatin1Char(' '));
+    };
+    const struct {
+        std::vector<qsizetype> own;
+        const char* others;
+    } cases[] = {
+        { {}, "a b c d" },
+        { { 0 }, "b c d" },
+        { { 3 }, "a b c" },
+        { { 1, 2 }, "a d" },
+        { { 2, 0 }, "b d" },
+        { { 0, 1, 2, 3 }, "" },
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(identifiers(InstalledOthers(all, k.own)), QLatin1String(k.others)) << k.others;
+    EXPECT_EQ(identifiers(*all), QStringLiteral("a b c d"));
+    EXPECT_EQ(identifiers(InstalledOthers()), QString());
+}

@@ -257,7 +257,7 @@ bool isRealDir(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-QString containerOf(const QString& identifier, const QList<InstalledApp>& others)
+QString containerOf(const QString& identifier, const InstalledOthers& others)
 {
     if (identifier.isEmpty())
         return {};
@@ -359,15 +359,28 @@ static bool excepted(const QString& path, const QStringList& exceptBundles)
         exceptBundles.cbegin(), exceptBundles.cend(), [&](const QString& b) { return isAtOrBelow(path, b); });
 }
 
-QList<InstalledApp> installedApps(const QStringList& exceptBundles)
+InstalledOthers::InstalledOthers(std::shared_ptr<const QList<InstalledApp>> all, std::vector<qsizetype> leftOut)
+    : m_own(std::move(all))
+    , m_all(m_own.get())
+    , m_leftOut(std::move(leftOut))
+{
+}
+
+QList<InstalledApp> InstalledOthers::toList() const { return QList<InstalledApp>(cbegin(), cend()); }
+
+InstalledOthers installedApps(const QStringList& exceptBundles)
 {
     LeftoverListing* listing = LeftoverListing::current();
     if (!listing)
-        return readInstalledApps(exceptBundles);
-    // The scan's list is shared; a record's own bundles are taken out of one copy.
-    QList<InstalledApp> apps = listing->installed();
-    apps.removeIf([&](const InstalledApp& app) { return excepted(app.path, exceptBundles); });
-    return apps;
+        return InstalledOthers(std::make_shared<const QList<InstalledApp>>(readInstalledApps(exceptBundles)), {});
+    // The scan's list is shared; a record's own bundles are only left out.
+    const std::shared_ptr<const QList<InstalledApp>> all = listing->installed();
+    std::vector<qsizetype> own;
+    for (qsizetype i = 0; i < all->size(); ++i) {
+        if (excepted(all->at(i).path, exceptBundles))
+            own.push_back(i);
+    }
+    return InstalledOthers(all, std::move(own));
 }
 
 QList<InstalledApp> readInstalledApps(const QStringList& exceptBundles)
@@ -418,12 +431,12 @@ static bool knownAs(const QString& entry, const InstalledApp& app)
         || equalsLowered(entry, app.executable) || equalsLowered(entry, app.identifier);
 }
 
-bool namedByOther(const QString& entry, const QList<InstalledApp>& others)
+bool namedByOther(const QString& entry, const InstalledOthers& others)
 {
     return std::any_of(others.cbegin(), others.cend(), [&](const InstalledApp& o) { return knownAs(entry, o); });
 }
 
-QString prefixOwner(const QString& entry, const QString& foundBy, const QList<InstalledApp>& others)
+QString prefixOwner(const QString& entry, const QString& foundBy, const InstalledOthers& others)
 {
     // ownNames(o) in its order, without a list per application: asked of every log entry.
     for (const InstalledApp& o : others) {
@@ -436,7 +449,7 @@ QString prefixOwner(const QString& entry, const QString& foundBy, const QList<In
 }
 
 bool longerIdentifierOwns(
-    const QString& entry, const QString& identifier, const QList<InstalledApp>& others, Qt::CaseSensitivity cs)
+    const QString& entry, const QString& identifier, const InstalledOthers& others, Qt::CaseSensitivity cs)
 {
     return std::any_of(others.cbegin(), others.cend(), [&](const InstalledApp& o) {
         return o.identifier.size() > identifier.size() && containsWord(entry, o.identifier, cs);
@@ -458,7 +471,7 @@ static bool givenTo(const QString& name, const QString& lowered, const Installed
     return listing ? isMaker(listing->makerNames(o.identifier)) : isMaker(makerNames(o.identifier));
 }
 
-bool claimedByInstalled(const QString& folder, const QString& entry, const QList<InstalledApp>& others)
+bool claimedByInstalled(const QString& folder, const QString& entry, const InstalledOthers& others)
 {
     if (others.isEmpty() || entry.isEmpty())
         return false;

@@ -60,11 +60,11 @@ const QStringList& LeftoverListing::names(const QString& folder)
     return *it;
 }
 
-const QList<InstalledApp>& LeftoverListing::installed()
+std::shared_ptr<const QList<InstalledApp>> LeftoverListing::installed()
 {
     if (!m_installed)
-        m_installed = readInstalledApps({});
-    return *m_installed;
+        m_installed = std::make_shared<const QList<InstalledApp>>(readInstalledApps({}));
+    return m_installed;
 }
 
 const QVariantList& LeftoverListing::dockTiles()
@@ -165,6 +165,10 @@ LeftoverListing::WordIndex& LeftoverListing::wordIndex(const QString& folder)
         return index;
     index.built = true;
     const QStringList& all = names(folder);
+    // About the runs of a name of three or four parts: grown on the way, the
+    // arrays would be copied a dozen times.
+    index.hashes.reserve(size_t(all.size()) * 8);
+    index.places.reserve(size_t(all.size()) * 8);
     for (qsizetype i = 0; i < all.size(); ++i) {
         const QString& n = all.at(i);
         // A whole word begins at the start or after a mark and ends at the end or before one.

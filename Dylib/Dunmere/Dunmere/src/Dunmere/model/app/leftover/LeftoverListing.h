@@ -39,7 +39,7 @@ public:
     // The entry names of folder as UninstallMatch::readEntries gives them.
     const QStringList& names(const QString& folder);
     // Every registered application with an identifier.
-    const QList<UninstallMatch::InstalledApp>& installed();
+    std::shared_ptr<const QList<UninstallMatch::InstalledApp>> installed();
     // The Applications folders as UninstallMatch::appFolders names them.
     const UninstallMatch::AppFolders& appFolders();
     // Whose entries the scan may offer (ScanGuard::mayOffer), asked once per scan.
@@ -110,7 +110,7 @@ private:
     QHash<QString, QStringList> m_names;
     QHash<QString, WordIndex> m_words;
     QHash<QString, UninstallMatch::MakerNames> m_makers;
-    std::optional<QList<UninstallMatch::InstalledApp>> m_installed;
+    std::shared_ptr<const QList<UninstallMatch::InstalledApp>> m_installed;
     std::optional<QVariantList> m_dockTiles;
     std::optional<UninstallMatch::AppFolders> m_appFolders;
     std::optional<uint> m_user;

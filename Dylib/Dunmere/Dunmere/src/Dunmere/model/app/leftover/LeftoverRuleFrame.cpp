@@ -20,7 +20,7 @@ bool LeftoverRuleFrame::add(const QString& path, const AppItem& by, const QStrin
 
 void LeftoverRuleFrame::append(const std::shared_ptr<AppItem>& item) { m_store.appendItem(m_itemType, item, false); }
 
-const QList<InstalledApp>& LeftoverRuleFrame::others()
+const InstalledOthers& LeftoverRuleFrame::others()
 {
     if (!m_others)
         m_others = m_store.installedOthers();
