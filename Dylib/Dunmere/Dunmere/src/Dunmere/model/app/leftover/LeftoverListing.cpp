@@ -203,8 +203,9 @@ LeftoverListing::WordIndex& LeftoverListing::wordIndex(const QString& folder)
             }
         }
     }
+    // About one part a slot: the chains stay short, and the slots are filled in afresh each scan.
     size_t slotCount = 16;
-    while (slotCount < 2 * index.hashes.size())
+    while (slotCount < index.hashes.size())
         slotCount *= 2;
     index.heads.assign(slotCount, kNoPart);
     index.next.resize(index.hashes.size());
