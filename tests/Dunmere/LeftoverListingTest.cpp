@@ -5,6 +5,9 @@
 #include "Dunmere/model/app/leftover/LeftoverListing.h"
 
 #include "Platform/FolderNames.h"
+#include "Platform/PropertyList.h"
+
+#include "support/AppFixtures.h"
 
 #include "support/HostileNames.h"
 #include "support/MacTree.h"
@@ -72,6 +75,16 @@ TEST(LeftoverListing, LastsOneScanOnItsOwnThread)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     EXPECT_TRUE(paths(c.scanned(foo)->itemsOfType(caches)).contains(added));
+
+    // So is the Dock: a tile put there after a scan is found by the next one.
+    const qint64 dock = typeNumber(ItemType::DockInfo);
+    EXPECT_TRUE(c.scanned(foo)->itemsOfType(dock).isEmpty());
+    QVariantMap tiles = Platform::PropertyList::readResourceDictionary(f.dockPlist());
+    QVariantList apps = tiles.value(QStringLiteral("persistent-apps")).toList();
+    apps.append(AppFixtures::dockTile(QStringLiteral("900"), f.appPath(foo), bundleId));
+    tiles.insert(QStringLiteral("persistent-apps"), apps);
+    ASSERT_TRUE(Platform::PropertyList::writeResource(f.dockPlist(), tiles, Platform::PropertyList::Format::Binary));
+    EXPECT_EQ(paths(c.scanned(foo)->itemsOfType(dock)), QStringList { f.appPath(foo) });
 
     const LeftoverListing::Scope listing;
     LeftoverListing* seen = LeftoverListing::current();
@@ -224,6 +237,14 @@ TEST(LeftoverListing, PicksHoldEveryNameThatPassesTheirTest)
     for (const auto& t : tests) {
         for (const QString& key : std::as_const(keys)) {
             const auto picks = listing.picks(folder, key, t.test);
+            QList<qsizetype> walked, held;
+            for (qsizetype i = picks.next(0, names.size()); i < names.size(); i = picks.next(i + 1, names.size()))
+                walked.append(i);
+            for (qsizetype i = 0; i < names.size(); ++i) {
+                if (picks.has(i))
+                    held.append(i);
+            }
+            EXPECT_EQ(walked, held) << t.what << ", \"" << qPrintable(key) << "\": the walk passes over a pick";
             for (qsizetype i = 0; i < names.size(); ++i) {
                 if (t.passes(names.at(i), key)) {
                     EXPECT_TRUE(picks.has(i)) << t.what << "(\"" << qPrintable(names.at(i)) << "\", \""
@@ -232,4 +253,65 @@ TEST(LeftoverListing, PicksHoldEveryNameThatPassesTheirTest)
             }
         }
     }
+}
+
+// A rule walks only the picked places: every one of them in order, across
+// the words of the set, and every place when all are picked.
+TEST(LeftoverListing, PicksAreWalkedPlaceByPlace)
+{
+    using Picks = LeftoverListing::Picks;
+    const qsizetype size = 200;
+    const QList<QList<qsizetype>> cases = { {}, { 0 }, { 199 }, { 63, 64 }, { 0, 1, 62, 63, 64, 127, 128, 130, 199 } };
+    for (const QList<qsizetype>& picked : cases) {
+        Picks picks = Picks::noName(size);
+        for (const qsizetype i : picked)
+            picks.pick(i);
+        QList<qsizetype> walked;
+        for (qsizetype i = picks.next(0, size); i < size; i = picks.next(i + 1, size))
+            walked.append(i);
+        EXPECT_EQ(walked, picked);
+        // From a place past the last pick, or past the end, the walk is over.
+        EXPECT_EQ(picks.next(size, size), size);
+        EXPECT_EQ(picks.next(size + 5, size), size);
+    }
+    const Picks every = Picks::everyName();
+    QList<qsizetype> walked;
+    for (qsizetype i = every.next(0, 5); i < 5; i = every.next(i + 1, 5))
+        walked.append(i);
+    EXPECT_EQ(walked, (QList<qsizetype> { 0, 1, 2, 3, 4 }));
+}
+
+// A record's others are the scan's shared list less its own places, wherever
+// they stand; a plain list is every one of it.
+TEST(LeftoverListing, OthersAreTheSharedListLessTheRecordsOwn)
+{
+    auto all = std::make_shared<QList<InstalledApp>>();
+    for (const char* id : { "a", "b", "c", "d" }) {
+        InstalledApp app;
+        app.identifier = QLatin1String(id);
+        all->append(app);
+    }
+    const auto identifiers = [](const InstalledOthers& others) {
+        QStringList out;
+        for (const InstalledApp& o : others)
+            out.append(o.identifier);
+        EXPECT_EQ(others.isEmpty(), out.isEmpty());
+        EXPECT_EQ(others.toList().size(), out.size());
+        return out.join(QLatin1Char(' '));
+    };
+    const struct {
+        std::vector<qsizetype> own;
+        const char* others;
+    } cases[] = {
+        { {}, "a b c d" },
+        { { 0 }, "b c d" },
+        { { 3 }, "a b c" },
+        { { 1, 2 }, "a d" },
+        { { 2, 0 }, "b d" },
+        { { 0, 1, 2, 3 }, "" },
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(identifiers(InstalledOthers(all, k.own)), QLatin1String(k.others)) << k.others;
+    EXPECT_EQ(identifiers(*all), QStringLiteral("a b c d"));
+    EXPECT_EQ(identifiers(InstalledOthers()), QString());
 }

@@ -410,7 +410,7 @@ void AppUninstallEntity::appScanItem(qint64 itemType, const std::shared_ptr<AppI
 
 // --- other installed applications ---
 
-std::shared_ptr<const QList<UninstallMatch::InstalledApp>> AppUninstallEntity::installedOthers()
+std::shared_ptr<const UninstallMatch::InstalledOthers> AppUninstallEntity::installedOthers()
 {
     {
         std::lock_guard lock(m_itemsLock);
@@ -431,7 +431,7 @@ std::shared_ptr<const QList<UninstallMatch::InstalledApp>> AppUninstallEntity::i
         }
     }
     mine.removeAll(QString());
-    auto others = std::make_shared<const QList<UninstallMatch::InstalledApp>>(UninstallMatch::installedApps(mine));
+    auto others = std::make_shared<const UninstallMatch::InstalledOthers>(UninstallMatch::installedApps(mine));
     std::lock_guard lock(m_itemsLock);
     if (m_keepInstalledOthers)
         m_installedOthers = others;

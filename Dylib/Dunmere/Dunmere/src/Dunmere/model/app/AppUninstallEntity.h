@@ -274,7 +274,7 @@ protected:
     bool addLeftover(qint64 itemType, const QString& path, const AppItem& by, const QString& itemName) override;
     bool appendItem(qint64 itemType, const std::shared_ptr<AppItem>& item, bool unique) override;
     void dropItems(qint64 itemType, const AppItemList& gone) override;
-    std::shared_ptr<const QList<UninstallMatch::InstalledApp>> installedOthers() override;
+    std::shared_ptr<const UninstallMatch::InstalledOthers> installedOthers() override;
     std::function<void(quint64, quint64)> ruleProgress() override;
 
     AppOperation* m_appOpera = nullptr;
@@ -301,6 +301,6 @@ private:
     std::atomic<AppScanProtocol*> m_scanDelegate { nullptr };
     AppRemoveProtocol* m_removeDelegate = nullptr;
     // Kept while a leftover stage runs, so each rule does not list the applications again.
-    std::shared_ptr<const QList<UninstallMatch::InstalledApp>> m_installedOthers;
+    std::shared_ptr<const UninstallMatch::InstalledOthers> m_installedOthers;
     bool m_keepInstalledOthers = false;
 };

@@ -18,7 +18,9 @@
 #include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace UninstallMatch {
 
@@ -192,20 +194,30 @@ QStringList readEntries(const QString& folder)
     QStringList names;
     if (folder.isEmpty())
         return names;
-    DIR* d = ::opendir(QFile::encodeName(folder).constData());
-    if (!d)
+    // Opened as a directory stream would open it, and read with getdents64 into
+    // this thread's buffer: a scan reads thousands of small folders.
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
         return names;
+    alignas(dirent64) static thread_local char buffer[32768];
     // The raw names, each ended by its NUL, sorted as bytes before they are made texts.
     std::vector<char> pool;
     std::vector<size_t> starts;
-    while (const dirent* e = ::readdir(d)) {
-        const char* raw = e->d_name;
-        if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0)))
-            continue;
-        starts.push_back(pool.size());
-        pool.insert(pool.end(), raw, raw + std::strlen(raw) + 1);
+    for (;;) {
+        const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* e = reinterpret_cast<const dirent64*>(buffer + at);
+            at += e->d_reclen;
+            const char* raw = e->d_name;
+            if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0)))
+                continue;
+            starts.push_back(pool.size());
+            pool.insert(pool.end(), raw, raw + std::strlen(raw) + 1);
+        }
     }
-    ::closedir(d);
+    ::close(fd);
     std::sort(starts.begin(), starts.end(),
         [&](size_t a, size_t b) { return std::strcmp(pool.data() + a, pool.data() + b) < 0; });
     names.reserve(qsizetype(starts.size()));
@@ -245,7 +257,7 @@ bool isRealDir(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-QString containerOf(const QString& identifier, const QList<InstalledApp>& others)
+QString containerOf(const QString& identifier, const InstalledOthers& others)
 {
     if (identifier.isEmpty())
         return {};
@@ -347,17 +359,28 @@ static bool excepted(const QString& path, const QStringList& exceptBundles)
         exceptBundles.cbegin(), exceptBundles.cend(), [&](const QString& b) { return isAtOrBelow(path, b); });
 }
 
-QList<InstalledApp> installedApps(const QStringList& exceptBundles)
+InstalledOthers::InstalledOthers(std::shared_ptr<const QList<InstalledApp>> all, std::vector<qsizetype> leftOut)
+    : m_own(std::move(all))
+    , m_all(m_own.get())
+    , m_leftOut(std::move(leftOut))
+{
+}
+
+QList<InstalledApp> InstalledOthers::toList() const { return QList<InstalledApp>(cbegin(), cend()); }
+
+InstalledOthers installedApps(const QStringList& exceptBundles)
 {
     LeftoverListing* listing = LeftoverListing::current();
     if (!listing)
-        return readInstalledApps(exceptBundles);
-    QList<InstalledApp> apps;
-    for (const InstalledApp& app : listing->installed()) {
-        if (!excepted(app.path, exceptBundles))
-            apps.append(app);
+        return InstalledOthers(std::make_shared<const QList<InstalledApp>>(readInstalledApps(exceptBundles)), {});
+    // The scan's list is shared; a record's own bundles are only left out.
+    const std::shared_ptr<const QList<InstalledApp>> all = listing->installed();
+    std::vector<qsizetype> own;
+    for (qsizetype i = 0; i < all->size(); ++i) {
+        if (excepted(all->at(i).path, exceptBundles))
+            own.push_back(i);
     }
-    return apps;
+    return InstalledOthers(all, std::move(own));
 }
 
 QList<InstalledApp> readInstalledApps(const QStringList& exceptBundles)
@@ -408,24 +431,25 @@ static bool knownAs(const QString& entry, const InstalledApp& app)
         || equalsLowered(entry, app.executable) || equalsLowered(entry, app.identifier);
 }
 
-bool namedByOther(const QString& entry, const QList<InstalledApp>& others)
+bool namedByOther(const QString& entry, const InstalledOthers& others)
 {
     return std::any_of(others.cbegin(), others.cend(), [&](const InstalledApp& o) { return knownAs(entry, o); });
 }
 
-QString prefixOwner(const QString& entry, const QString& foundBy, const QList<InstalledApp>& others)
+QString prefixOwner(const QString& entry, const QString& foundBy, const InstalledOthers& others)
 {
+    // ownNames(o) in its order, without a list per application: asked of every log entry.
     for (const InstalledApp& o : others) {
-        for (const QString& n : ownNames(o)) {
-            if (n.size() >= foundBy.size() && beginsWithWord(entry, n))
-                return n;
+        for (const QString* n : { &o.name, &o.displayName, &o.executable, &o.identifier }) {
+            if (!n->isEmpty() && n->size() >= foundBy.size() && beginsWithWord(entry, *n))
+                return *n;
         }
     }
     return {};
 }
 
 bool longerIdentifierOwns(
-    const QString& entry, const QString& identifier, const QList<InstalledApp>& others, Qt::CaseSensitivity cs)
+    const QString& entry, const QString& identifier, const InstalledOthers& others, Qt::CaseSensitivity cs)
 {
     return std::any_of(others.cbegin(), others.cend(), [&](const InstalledApp& o) {
         return o.identifier.size() > identifier.size() && containsWord(entry, o.identifier, cs);
@@ -447,7 +471,7 @@ static bool givenTo(const QString& name, const QString& lowered, const Installed
     return listing ? isMaker(listing->makerNames(o.identifier)) : isMaker(makerNames(o.identifier));
 }
 
-bool claimedByInstalled(const QString& folder, const QString& entry, const QList<InstalledApp>& others)
+bool claimedByInstalled(const QString& folder, const QString& entry, const InstalledOthers& others)
 {
     if (others.isEmpty() || entry.isEmpty())
         return false;

@@ -3,6 +3,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <vector>
+
 // The name tests of the leftover rules, kept apart so they can be read and
 // checked on their own. Texts compared "lowered" are lowered on both sides.
 namespace UninstallMatch {
@@ -78,36 +83,105 @@ struct InstalledApp {
     QString identifier;
     QString executable; // the bundle's executable name
 };
+// The installed applications a record's rules weigh: a list shared by the
+// records of a scan, with the record's own left out where they stand, so no
+// record copies it. Made from a plain list it holds every one of it, which
+// must then outlive it.
+class InstalledOthers {
+public:
+    InstalledOthers() = default;
+    InstalledOthers(const QList<InstalledApp>& all) // NOLINT: a plain list is every application
+        : m_all(&all)
+    {
+    }
+    // Those of the shared list but the places left out.
+    InstalledOthers(std::shared_ptr<const QList<InstalledApp>> all, std::vector<qsizetype> leftOut);
+
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = InstalledApp;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const InstalledApp*;
+        using reference = const InstalledApp&;
+        const_iterator() = default;
+        const_iterator(const InstalledOthers* of, qsizetype at)
+            : m_of(of)
+            , m_at(of->skip(at))
+        {
+        }
+        reference operator*() const { return m_of->m_all->at(m_at); }
+        pointer operator->() const { return &m_of->m_all->at(m_at); }
+        const_iterator& operator++()
+        {
+            m_at = m_of->skip(m_at + 1);
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator was = *this;
+            ++*this;
+            return was;
+        }
+        bool operator==(const const_iterator& o) const { return m_at == o.m_at; }
+
+    private:
+        const InstalledOthers* m_of = nullptr;
+        qsizetype m_at = 0;
+    };
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, total()); }
+    const_iterator cbegin() const { return begin(); }
+    const_iterator cend() const { return end(); }
+    bool isEmpty() const { return begin() == end(); }
+    // The applications as a list of their own.
+    QList<InstalledApp> toList() const;
+
+private:
+    qsizetype total() const { return m_all ? m_all->size() : 0; }
+    qsizetype skip(qsizetype at) const
+    {
+        // A record's own are one to a few places: a plain search is the quickest.
+        while (at < total() && std::find(m_leftOut.cbegin(), m_leftOut.cend(), at) != m_leftOut.cend())
+            ++at;
+        return at;
+    }
+    std::shared_ptr<const QList<InstalledApp>> m_own;
+    const QList<InstalledApp>* m_all = nullptr;
+    std::vector<qsizetype> m_leftOut;
+};
+
 // The names an installed application is known by: its name, display name,
 // executable name and whole identifier, those that are set.
 QStringList ownNames(const InstalledApp& app);
 // Another installed application is known by entry itself (any case).
-bool namedByOther(const QString& entry, const QList<InstalledApp>& others);
+bool namedByOther(const QString& entry, const InstalledOthers& others);
 // Every registered application with an identifier, except those at or
-// inside the given bundles; within a scan (LeftoverListing) read once.
-QList<InstalledApp> installedApps(const QStringList& exceptBundles);
+// inside the given bundles; within a scan (LeftoverListing) read once and
+// shared by its records.
+InstalledOthers installedApps(const QStringList& exceptBundles);
 // The same read from every bundle each time.
 QList<InstalledApp> readInstalledApps(const QStringList& exceptBundles);
 
 // The sandbox container of an identifier in the user's Library: the entry
 // named so, else the first whose name holds it as a whole word and is not
 // another installed application's by a longer identifier; empty when none.
-QString containerOf(const QString& identifier, const QList<InstalledApp>& others = {});
+QString containerOf(const QString& identifier, const InstalledOthers& others = {});
 
 // A name of an installed application, at least as long as the name the entry
 // was found by, that also begins entry as a whole word: the entry is then that
 // application's ("Pixel Studio.log" is not Pixel's). Empty when none.
-QString prefixOwner(const QString& entry, const QString& foundBy, const QList<InstalledApp>& others);
+QString prefixOwner(const QString& entry, const QString& foundBy, const InstalledOthers& others);
 
 // entry holds identifier, but also, as a whole word, the longer identifier
 // of another installed application: it matches that one more closely and is
 // its own ("com.acme.foo.beta.plist" is com.acme.foo.beta's, not com.acme.foo's).
-bool longerIdentifierOwns(const QString& entry, const QString& identifier, const QList<InstalledApp>& others,
+bool longerIdentifierOwns(const QString& entry, const QString& identifier, const InstalledOthers& others,
     Qt::CaseSensitivity cs = Qt::CaseSensitive);
 // An entry of folder found by a name only: it is, or directly holds, what
 // the rules give an installed application (one of its names, an entry
 // holding its identifier), or it is an installed application's vendor
 // folder, never taken whole.
-bool claimedByInstalled(const QString& folder, const QString& entry, const QList<InstalledApp>& others);
+bool claimedByInstalled(const QString& folder, const QString& entry, const InstalledOthers& others);
 
 } // namespace UninstallMatch

@@ -23,12 +23,10 @@ void CacheRule::run(LeftoverRuleFrame& frame)
         using Test = LeftoverListing::NameTest;
         const auto picks = LeftoverListing::picksOf(
             caches, { { identifier, Test::Word }, { name, Test::Whole }, { vendor, Test::Whole } });
-        for (qsizetype i = 0; i < names.size(); ++i) {
+        for (qsizetype i = picks.next(0, names.size()); i < names.size(); i = picks.next(i + 1, names.size())) {
             const QString& x = names.at(i);
             if (frame.stopped())
                 return;
-            if (!picks.has(i))
-                continue;
             const bool byIdentifier = containsWord(x, identifier, Qt::CaseInsensitive);
             if (byIdentifier || equalsLowered(x, name)) {
                 // The closest identifier owns the entry; one found by the name

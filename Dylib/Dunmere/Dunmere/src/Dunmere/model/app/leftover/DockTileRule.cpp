@@ -74,10 +74,11 @@ bool dropTiles(QVariantMap& dock, const QString& path)
 
 void DockTileRule::run(LeftoverRuleFrame& frame)
 {
-    // The Dock as it is now: a copy kept from an earlier read may miss tiles
-    // added since, and would leave them pointing at a removed application.
-    const QVariant dock = Platform::UserFile(GeneralUtility::appDockIconPlistPath()).propertyList();
-    const QVariantList tiles = dock.toMap().value(QStringLiteral("persistent-apps")).toList();
+    // The Dock as this scan found it (read once for all its records): a copy kept
+    // from an earlier scan may miss tiles added since, and would leave them
+    // pointing at a removed application.
+    LeftoverListing* listing = LeftoverListing::current();
+    const QVariantList tiles = listing ? listing->dockTiles() : LeftoverListing::readDockTiles();
     const AppItemList& bins = frame.executables();
     const quint64 total = quint64(tiles.size()) * quint64(bins.size());
     quint64 n = 0;

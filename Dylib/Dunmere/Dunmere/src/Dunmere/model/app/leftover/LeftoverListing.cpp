@@ -1,8 +1,12 @@
 #include "Dunmere/model/app/leftover/LeftoverListing.h"
 
 #include "Corvath/util/DescriptorWalk.h"
+#include "Corvath/util/GeneralUtility.h"
+
+#include "Platform/Doors/UserFile.h"
 
 #include <algorithm>
+#include <bit>
 
 using namespace UninstallMatch;
 
@@ -56,11 +60,24 @@ const QStringList& LeftoverListing::names(const QString& folder)
     return *it;
 }
 
-const QList<InstalledApp>& LeftoverListing::installed()
+std::shared_ptr<const QList<InstalledApp>> LeftoverListing::installed()
 {
     if (!m_installed)
-        m_installed = readInstalledApps({});
-    return *m_installed;
+        m_installed = std::make_shared<const QList<InstalledApp>>(readInstalledApps({}));
+    return m_installed;
+}
+
+const QVariantList& LeftoverListing::dockTiles()
+{
+    if (!m_dockTiles)
+        m_dockTiles = readDockTiles();
+    return *m_dockTiles;
+}
+
+QVariantList LeftoverListing::readDockTiles()
+{
+    const QVariant dock = Platform::UserFile(GeneralUtility::appDockIconPlistPath()).propertyList();
+    return dock.toMap().value(QStringLiteral("persistent-apps")).toList();
 }
 
 const AppFolders& LeftoverListing::appFolders()
@@ -110,6 +127,25 @@ void LeftoverListing::Picks::pick(qsizetype i)
         m_bits[size_t(i) >> 6] |= quint64(1) << (size_t(i) & 63);
 }
 
+qsizetype LeftoverListing::Picks::next(qsizetype from, qsizetype size) const
+{
+    if (from < 0)
+        from = 0;
+    if (m_all || from >= size)
+        return std::min(from, size);
+    const qsizetype end = std::min(size, m_size);
+    for (size_t w = size_t(from) >> 6; w < m_bits.size() && qsizetype(w << 6) < end; ++w) {
+        quint64 bits = m_bits[w];
+        if (w == size_t(from) >> 6)
+            bits &= ~quint64(0) << (size_t(from) & 63);
+        if (bits) {
+            const qsizetype at = qsizetype(w << 6) + std::countr_zero(bits);
+            return at < end ? at : size;
+        }
+    }
+    return size;
+}
+
 void LeftoverListing::Picks::add(const Picks& other)
 {
     if (m_all)
@@ -129,6 +165,10 @@ LeftoverListing::WordIndex& LeftoverListing::wordIndex(const QString& folder)
         return index;
     index.built = true;
     const QStringList& all = names(folder);
+    // About the runs of a name of three or four parts: grown on the way, the
+    // arrays would be copied a dozen times.
+    index.hashes.reserve(size_t(all.size()) * 8);
+    index.places.reserve(size_t(all.size()) * 8);
     for (qsizetype i = 0; i < all.size(); ++i) {
         const QString& n = all.at(i);
         // A whole word begins at the start or after a mark and ends at the end or before one.
@@ -163,8 +203,9 @@ LeftoverListing::WordIndex& LeftoverListing::wordIndex(const QString& folder)
             }
         }
     }
+    // About one part a slot: the chains stay short, and the slots are filled in afresh each scan.
     size_t slotCount = 16;
-    while (slotCount < 2 * index.hashes.size())
+    while (slotCount < index.hashes.size())
         slotCount *= 2;
     index.heads.assign(slotCount, kNoPart);
     index.next.resize(index.hashes.size());

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <initializer_list>
 #include <memory>
@@ -38,11 +39,16 @@ public:
     // The entry names of folder as UninstallMatch::readEntries gives them.
     const QStringList& names(const QString& folder);
     // Every registered application with an identifier.
-    const QList<UninstallMatch::InstalledApp>& installed();
+    std::shared_ptr<const QList<UninstallMatch::InstalledApp>> installed();
     // The Applications folders as UninstallMatch::appFolders names them.
     const UninstallMatch::AppFolders& appFolders();
     // Whose entries the scan may offer (ScanGuard::mayOffer), asked once per scan.
     uint user();
+    // The Dock's application tiles as readDockTiles gives them, read once per scan
+    // like every folder: a later scan reads the Dock again.
+    const QVariantList& dockTiles();
+    // The Dock's application tiles ("persistent-apps") as the Dock's file holds them now.
+    static QVariantList readDockTiles();
     // UninstallMatch::makerNames of identifier, worked out once per scan.
     const UninstallMatch::MakerNames& makerNames(const QString& identifier);
     // The names of folder holding identifier as a whole word (the test of
@@ -71,6 +77,9 @@ public:
             return m_all || (i >= 0 && i < m_size && (m_bits[size_t(i) >> 6] >> (size_t(i) & 63)) & 1);
         }
         bool all() const { return m_all; }
+        // The first place at or after from that may pass, or size when none:
+        // a rule walks the picked places only, and asks its stop test at each.
+        qsizetype next(qsizetype from, qsizetype size) const;
         void pick(qsizetype i);
         void add(const Picks& other);
 
@@ -101,7 +110,8 @@ private:
     QHash<QString, QStringList> m_names;
     QHash<QString, WordIndex> m_words;
     QHash<QString, UninstallMatch::MakerNames> m_makers;
-    std::optional<QList<UninstallMatch::InstalledApp>> m_installed;
+    std::shared_ptr<const QList<UninstallMatch::InstalledApp>> m_installed;
+    std::optional<QVariantList> m_dockTiles;
     std::optional<UninstallMatch::AppFolders> m_appFolders;
     std::optional<uint> m_user;
 };

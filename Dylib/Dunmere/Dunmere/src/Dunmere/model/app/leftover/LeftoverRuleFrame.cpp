@@ -20,7 +20,7 @@ bool LeftoverRuleFrame::add(const QString& path, const AppItem& by, const QStrin
 
 void LeftoverRuleFrame::append(const std::shared_ptr<AppItem>& item) { m_store.appendItem(m_itemType, item, false); }
 
-const QList<InstalledApp>& LeftoverRuleFrame::others()
+const InstalledOthers& LeftoverRuleFrame::others()
 {
     if (!m_others)
         m_others = m_store.installedOthers();
@@ -50,10 +50,10 @@ bool LeftoverRuleFrame::forEachFolderEntry(
         for (qsizetype f = 0; f < folders.size(); ++f) {
             const QStringList& names = listings.at(f);
             const auto picks = picksFor ? picksFor(bin, folders.at(f)) : LeftoverListing::Picks::everyName();
-            for (qsizetype i = 0; i < names.size(); ++i) {
+            for (qsizetype i = picks.next(0, names.size()); i < names.size(); i = picks.next(i + 1, names.size())) {
                 if (stopped())
                     return false;
-                if (picks.has(i) && !visit(folders.at(f), names.at(i)))
+                if (!visit(folders.at(f), names.at(i)))
                     return false;
             }
             progress(n += quint64(names.size()), total);

@@ -31,7 +31,7 @@ public:
     // An item added as it is, even when its path is already held, then reported.
     void append(const std::shared_ptr<AppItem>& item);
     // Installed applications that are not this record's executables.
-    const QList<UninstallMatch::InstalledApp>& others();
+    const UninstallMatch::InstalledOthers& others();
 
     // Looks at every entry of the folders (listed once) for every executable
     // item, with the rule's progress; visitorFor(bin) gives what to do with
@@ -52,5 +52,5 @@ private:
     const AppUninstallEntity::StopTest m_stopTest; // the handler does not change while a rule runs
     const std::function<void(quint64, quint64)> m_progress; // nor does the progress's
     AppItemList m_bins;
-    std::shared_ptr<const QList<UninstallMatch::InstalledApp>> m_others;
+    std::shared_ptr<const UninstallMatch::InstalledOthers> m_others;
 };

@@ -10,6 +10,7 @@ class AppItem;
 using AppItemList = QList<std::shared_ptr<AppItem>>;
 namespace UninstallMatch {
 struct InstalledApp;
+class InstalledOthers;
 }
 
 // What the leftover rules and the removal change of a record beyond its
@@ -29,7 +30,7 @@ public:
     virtual void dropItems(qint64 itemType, const AppItemList& gone) = 0;
     // Other installed applications (not among the record's executables), for
     // the rules that must not take what belongs to them.
-    virtual std::shared_ptr<const QList<UninstallMatch::InstalledApp>> installedOthers() = 0;
+    virtual std::shared_ptr<const UninstallMatch::InstalledOthers> installedOthers() = 0;
     // The progress of one rule, its handler looked up once: a call with the
     // rule's n-th look of total reports (currScanItems + n / total) /
     // scanTotalItems. Empty when the record has no scan delegate.

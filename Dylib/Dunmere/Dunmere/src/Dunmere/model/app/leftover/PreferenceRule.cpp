@@ -58,11 +58,11 @@ void PreferenceRule::run(LeftoverRuleFrame& frame)
                 folder, { { identifier, Test::Word }, { special ? domain : QString(), Test::Word } });
         };
         const auto userPicks = picksIn(user);
-        for (qsizetype i = 0; i < userNames.size(); ++i) {
+        for (qsizetype i = userPicks.next(0, userNames.size()); i < userNames.size();
+             i = userPicks.next(i + 1, userNames.size())) {
             if (frame.stopped())
                 return;
-            if (userPicks.has(i))
-                test(user, userNames.at(i));
+            test(user, userNames.at(i));
         }
         frame.progress(n += quint64(userNames.size()), total);
         const QString container = containerOf(identifier, frame.others());
@@ -76,11 +76,11 @@ void PreferenceRule::run(LeftoverRuleFrame& frame)
             }
         }
         const auto systemPicks = picksIn(system);
-        for (qsizetype i = 0; i < systemNames.size(); ++i) {
+        for (qsizetype i = systemPicks.next(0, systemNames.size()); i < systemNames.size();
+             i = systemPicks.next(i + 1, systemNames.size())) {
             if (frame.stopped())
                 return;
-            if (systemPicks.has(i))
-                test(system, systemNames.at(i));
+            test(system, systemNames.at(i));
         }
         frame.progress(n += quint64(systemNames.size()), total);
     }

@@ -20,12 +20,10 @@ void SavedStateRule::run(LeftoverRuleFrame& frame)
         const QString name = bin->itemName();
         using Test = LeftoverListing::NameTest;
         const auto picks = LeftoverListing::picksOf(folder, { { identifier, Test::Word }, { name, Test::Whole } });
-        for (qsizetype i = 0; i < names.size(); ++i) {
+        for (qsizetype i = picks.next(0, names.size()); i < names.size(); i = picks.next(i + 1, names.size())) {
             const QString& entry = names.at(i);
             if (frame.stopped())
                 return;
-            if (!picks.has(i))
-                continue;
             // The identifier as a whole word: "com.acme.foo" is not in "com.acme.foobar.savedState".
             const bool byIdentifier = containsWord(entry, identifier);
             if (!byIdentifier && !equalsLowered(entry, name))

@@ -30,12 +30,11 @@ void SupportRule::run(LeftoverRuleFrame& frame)
         using Test = LeftoverListing::NameTest;
         const auto systemPicks = LeftoverListing::picksOf(
             system, { { name, Test::Whole }, { identifier, Test::Whole }, { vendor, Test::Whole } });
-        for (qsizetype i = 0; i < systemNames.size(); ++i) {
+        for (qsizetype i = systemPicks.next(0, systemNames.size()); i < systemNames.size();
+             i = systemPicks.next(i + 1, systemNames.size())) {
             const QString& x = systemNames.at(i);
             if (frame.stopped())
                 return;
-            if (!systemPicks.has(i))
-                continue;
             if (namesApp(x, name, identifier)) {
                 // Named after the application only: left to an installed one it serves.
                 if (equalsLowered(x, identifier) || !claimedByInstalled(system, x, frame.others()))
@@ -65,12 +64,11 @@ void SupportRule::run(LeftoverRuleFrame& frame)
         auto userPicks = LeftoverListing::picksOf(user, { { name, Test::Whole } });
         for (const QString& part : names)
             userPicks.add(LeftoverListing::picksOf(user, { { part, Test::Whole } }));
-        for (qsizetype i = 0; i < userNames.size(); ++i) {
+        for (qsizetype i = userPicks.next(0, userNames.size()); i < userNames.size();
+             i = userPicks.next(i + 1, userNames.size())) {
             const QString& x = userNames.at(i);
             if (frame.stopped())
                 return;
-            if (!userPicks.has(i))
-                continue;
             if (x == QLatin1String("Microsoft") && !office)
                 continue;
             const QString lowered = x.toLower();
