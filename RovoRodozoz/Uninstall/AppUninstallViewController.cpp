@@ -563,6 +563,16 @@ void AppUninstallViewController::appRemoved(const std::shared_ptr<AppUninstallEn
     callUninstallHandler();
 }
 
+void AppUninstallViewController::bundleRemoved(const std::shared_ptr<AppUninstallEntity>& app)
+{
+    if (rowOfApp(app) >= 0)
+        m_appOutlineView->reloadItem(std::static_pointer_cast<QObject>(app));
+    // One application fewer on the disk.
+    if (m_updateJunkClean)
+        m_updateJunkClean(true);
+    callUninstallHandler();
+}
+
 void AppUninstallViewController::dropRow(const std::shared_ptr<AppUninstallEntity>& app)
 {
     QList<Record> list = appList();
