@@ -620,6 +620,8 @@ QList<AppUninstallViewController::Record> AppUninstallViewController::queryApps(
     if (count <= 0 || !m_loadCompleted || !m_uninstallOP || (kind == 1 && m_countingSizes))
         return {};
     QList<Record> list = appList();
+    // An application whose bundle a removal took is no longer one to show there.
+    list.removeIf([this](const Record& r) { return m_removeVC && m_removeVC->bundleGone(r); });
     switch (kind) {
     case 1:
         std::stable_sort(

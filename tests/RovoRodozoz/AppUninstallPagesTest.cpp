@@ -1254,6 +1254,8 @@ TEST(AppUninstallPages, AStoppedRemoveThatTookTheBundleListsWhatIsLeft)
         EXPECT_NE(cell()->lbDescrible()->stringValue().toStdString(), bundleSize.toStdString());
         EXPECT_NE(cell()->imageView()->image(), bundleIcon) << "no icon of a bundle that is not there as it was";
         EXPECT_GT(p.recounts, recounts) << "the applications are counted again";
+        for (quint64 kind : { 1, 2, 3 })
+            EXPECT_FALSE(p.list->queryApps(kind, 100).contains(record)) << "no quick-strip tile for it, kind " << kind;
         EXPECT_EQ(Platform::WalkContext::walksOnGuiThread(), walks);
     }
 }
