@@ -525,7 +525,27 @@ QString ToolBoxViewController::keptNote() const
         if (const QString stopped = KeptRows::notCleanedLine(untouched); !stopped.isEmpty())
             parts.append(stopped);
     }
-    return parts.join(QStringLiteral("; "));
+    // One line a reason, as the uninstall pages give them.
+    return parts.join(QLatin1Char('\n'));
+}
+
+bool ToolBoxViewController::offersRemoveLeft() const
+{
+    // The media tool lists devices and backups, not what a Stop left: only Done there.
+    if (!m_cleanStopped || m_chooseType == 0)
+        return false;
+    for (const auto& record : m_bindData) {
+        const auto kinds = record->bindFixNodes();
+        const bool takesData = std::any_of(kinds.cbegin(), kinds.cend(),
+            [](const auto& k) { return k->fixType() == 1 && k->checkState() == CheckState::On; });
+        if (!sizeTool() && !takesData)
+            continue;
+        for (const ItemType t : AppClearEntity::categoryOrder())
+            for (const auto& item : record->items(t))
+                if (item->checkState() == CheckState::On)
+                    return true;
+    }
+    return false;
 }
 
 void ToolBoxViewController::setBarProgress(double progress)
@@ -548,6 +568,15 @@ void ToolBoxViewController::buildDetailViews()
         PageText::textLook(10, "#9D9DA0EF"), PageText::textLook(10, "#B3B3B3FF"));
     m_btnDetail->setTitle(tr_("Button_Id16"));
     m_btnDetail->setAction([this](Control*) { onDetailClick(); });
+    // As the uninstall pages offer it on a result that left something.
+    m_btnRescan = new GrayGradientButton(QRectF(), m_resultPanel);
+    m_btnRescan->setNormalBorderColor(m_descColor, m_descColor, m_descColor, m_descColor);
+    m_btnRescan->setRadius(4);
+    m_btnRescan->setNormalTextAttributed(PageText::textLook(10, "#9D9DA0FF"), PageText::textLook(10, "#9D9DA0DF"),
+        PageText::textLook(10, "#9D9DA0EF"), PageText::textLook(10, "#B3B3B3FF"));
+    m_btnRescan->setTitle(tr_("Button_Scan_Again"));
+    m_btnRescan->setAction([this](Control*) { onRescanClick(); });
+    m_btnRescan->hide();
 
     // The outline shows the records of the tool chosen.
     m_detailPanel = new ToolBoxDetailPanel(
@@ -579,6 +608,7 @@ void ToolBoxViewController::layoutDetailViews()
 {
     m_detailPanel->setGeometry(0, 0, width(), height());
     m_btnDetail->setGeometry(int(width() / 2) - 55, 80, 110, 26);
+    m_btnRescan->setGeometry(int(width() / 2) - 55, 80, 110, 26);
 }
 
 QString ToolBoxViewController::selectionText(QString* mark) const

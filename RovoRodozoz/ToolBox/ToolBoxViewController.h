@@ -98,6 +98,8 @@ public:
     void onDetailClick();
     void onBackClick();
     void onStartRemove();
+    // On a stopped result: the tool scans (or checks) again from the start.
+    void onRescanClick();
     // A click on a link of the page's texts; true when it was the share link.
     bool textViewClickedOnLink(Platform::AppKit::TextView* textView, const QString& link, qsizetype index);
     // Waits for the running worker to return (tests, teardown).
@@ -159,6 +161,8 @@ public:
     ToolBoxDetailPanel* detailPanel() const { return m_detailPanel; }
     ToolBoxBridge* bridge() const { return m_bridge.get(); }
     GrayGradientButton* btnDetail() const { return m_btnDetail; }
+    // On a stopped result: scans the tool again.
+    GrayGradientButton* btnRescan() const { return m_btnRescan; }
 
 protected:
     void performLayout() override;
@@ -196,6 +200,9 @@ private:
     QString selectionText(QString* mark) const;
     // Under the result: what the clean or repair left and why, and what a Stop kept it from.
     QString keptNote() const;
+    // After a Stop: ticked entries are still listed (for a repair, data it takes), so the
+    // result offers to remove (or repair) what is left.
+    bool offersRemoveLeft() const;
     void setBarProgress(double progress);
     // What the clean has removed and the item at hand, while it runs (the removal
     // progress's poll); false once the clean is no longer under way.
@@ -275,6 +282,7 @@ private:
     GradientButton* m_btnProcess = nullptr;
     ClickImageView* m_ivHome = nullptr;
     GrayGradientButton* m_btnDetail = nullptr;
+    GrayGradientButton* m_btnRescan = nullptr;
     ToolBoxDetailPanel* m_detailPanel = nullptr;
 
     // The drivers are shared with the worker that runs them; the adapter with the job.

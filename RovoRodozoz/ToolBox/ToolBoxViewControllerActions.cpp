@@ -111,7 +111,12 @@ void ToolBoxViewController::applyStep()
             m_progressBar->stopAnimation();
         showProcess(m_resultPanel);
         writeResult();
-        m_btnProcess->setTitle(tr_(size ? "Button_Id17" : "Button_Id19"));
+        // Stopped: scan again, or remove (repair) what is left, as the uninstall pages offer.
+        m_btnRescan->setVisible(m_cleanStopped);
+        if (offersRemoveLeft())
+            m_btnProcess->setTitle(tr_(size ? "Button_Id12" : "Button_Id18"));
+        else
+            m_btnProcess->setTitle(tr_(size ? "Button_Id17" : "Button_Id19"));
         m_btnProcess->setEnabled(true);
         layoutTitleView();
         m_progressBar->hide();
@@ -168,6 +173,8 @@ void ToolBoxViewController::startRemoval(int delayMs, bool highPriority)
     }
     engineReset();
     m_mediaCounted.clear();
+    // A removal of what a Stop left counts from nothing: its result is what it removes.
+    m_cleanedSize = m_cleanedCount = 0;
     m_progressLine.clear();
     m_cleanStopped = false;
     PageText::setTextView(
@@ -380,6 +387,12 @@ void ToolBoxViewController::onProcessClick()
         startRemoval(1050, false);
         return;
     case PageStep::Done:
+        if (offersRemoveLeft()) {
+            // What the Stop left, as the first removal would have taken it.
+            dataChanged();
+            startRemoval(1050, false);
+            return;
+        }
         // Done: the tool's work is over, back to the Tool Box's tiles.
         showContent(m_mainPanel);
         setStep(PageStep::Ready);
@@ -393,6 +406,20 @@ void ToolBoxViewController::onProcessClick()
         engineReset();
         return;
     }
+}
+
+void ToolBoxViewController::onRescanClick()
+{
+    if (m_step != PageStep::Done || !m_cleanStopped)
+        return;
+    m_cleanStopped = false;
+    m_btnRescan->hide();
+    if (sizeTool()) {
+        onStartClick();
+        return;
+    }
+    zeroTotals();
+    startRepairCheck();
 }
 
 void ToolBoxViewController::dropRun()

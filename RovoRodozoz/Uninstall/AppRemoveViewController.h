@@ -62,6 +62,9 @@ public:
     // only when the user confirms, as with the Stop button. True when nothing runs,
     // the run ended (the record keeps its result) or it stopped; false when it goes on.
     bool mayLeave();
+    // A removal on this page took the record's bundle, or cut it short: the application no
+    // longer stands there as it was, and its row shows it so.
+    bool bundleGone(const Record& record) const;
 
     Q_INVOKABLE void onProcessClick(QObject* sender = nullptr);
     Q_INVOKABLE void onStopClick(QObject* sender = nullptr);

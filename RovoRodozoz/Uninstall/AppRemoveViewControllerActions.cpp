@@ -313,10 +313,22 @@ bool AppRemoveViewController::removalTick()
     return true;
 }
 
+bool AppRemoveViewController::bundleGone(const Record& record) const
+{
+    const std::optional<Outcome> outcome = outcomeOf(record);
+    return outcome && !outcome->bundleThere;
+}
+
 void AppRemoveViewController::appRemoved(const Record& record)
 {
-    if (record && record->totalCount() == 0)
+    if (!record)
+        return;
+    // Nothing of it left: its row goes. Its bundle gone with something left: the row stays
+    // for what is left, and the applications are counted again.
+    if (record->totalCount() == 0)
         TextCall::send(m_delegate, "appRemoved", { QVariant::fromValue(record) });
+    else if (bundleGone(record))
+        TextCall::send(m_delegate, "bundleRemoved", { QVariant::fromValue(record) });
 }
 
 void AppRemoveViewController::onRemoveCompleted(const Record& record)

@@ -563,6 +563,16 @@ void AppUninstallViewController::appRemoved(const std::shared_ptr<AppUninstallEn
     callUninstallHandler();
 }
 
+void AppUninstallViewController::bundleRemoved(const std::shared_ptr<AppUninstallEntity>& app)
+{
+    if (rowOfApp(app) >= 0)
+        m_appOutlineView->reloadItem(std::static_pointer_cast<QObject>(app));
+    // One application fewer on the disk.
+    if (m_updateJunkClean)
+        m_updateJunkClean(true);
+    callUninstallHandler();
+}
+
 void AppUninstallViewController::dropRow(const std::shared_ptr<AppUninstallEntity>& app)
 {
     QList<Record> list = appList();
@@ -610,6 +620,8 @@ QList<AppUninstallViewController::Record> AppUninstallViewController::queryApps(
     if (count <= 0 || !m_loadCompleted || !m_uninstallOP || (kind == 1 && m_countingSizes))
         return {};
     QList<Record> list = appList();
+    // An application whose bundle a removal took is no longer one to show there.
+    list.removeIf([this](const Record& r) { return m_removeVC && m_removeVC->bundleGone(r); });
     switch (kind) {
     case 1:
         std::stable_sort(

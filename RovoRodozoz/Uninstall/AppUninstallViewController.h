@@ -107,6 +107,8 @@ public:
     // A removal ended with nothing of the application left on disk: its row goes at once,
     // while the removal page still shows its result. The last row waits for the result's close.
     Q_INVOKABLE void appRemoved(const std::shared_ptr<AppUninstallEntity>& app);
+    // A removal took app's bundle and left something of it: its row shows what is left.
+    Q_INVOKABLE void bundleRemoved(const std::shared_ptr<AppUninstallEntity>& app);
     Q_INVOKABLE void showAdvertPanel(const QVariant& advert, QObject* lock);
     void filterData(const QString& search, bool ascending);
 

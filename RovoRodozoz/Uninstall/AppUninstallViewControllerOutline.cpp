@@ -8,6 +8,7 @@
 #include "Corvath/util/GeneralUtility.h"
 #include "Corvath/util/SizeText.h"
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
+#include "Dunmere/model/app/AppUninstallEntity.h"
 #include "Marrowfield/BaseNode.h"
 #include "Pellion/button/ExpandButton.h"
 #include "Pellion/progress/indeterminate/MaterialProgress.h"
@@ -90,8 +91,11 @@ QWidget* AppUninstallViewController::viewForTableColumn(
         return nullptr;
     auto* cell = static_cast<AppCellView*>(outline->makeViewWithIdentifier(QStringLiteral("AppCellViewCell"), this));
     cell->selectChanged(item == m_selectedApp);
-    // Icons are read as rows appear.
-    cell->imageView()->setImage(app->appIconImage());
+    // Icons are read as rows appear. A bundle a removal took or cut short shows no icon of its own.
+    const auto record = std::dynamic_pointer_cast<AppUninstallEntity>(item);
+    cell->imageView()->setImage(record && m_removeVC && m_removeVC->bundleGone(record)
+            ? ExtendTool::getSVGImage(QStringLiteral("AppLeftover"), { 32, 32 })
+            : app->appIconImage());
     cell->textField()->setStringValue(app->appDisplayName());
     cell->lbDescrible()->setStringValue(sizeLabel(*app));
     cell->setObjectValue(item);

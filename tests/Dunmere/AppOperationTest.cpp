@@ -162,6 +162,9 @@ TEST(AppOperation, InstalledAppsAreCachedUntilCleared)
 TEST(AppOperation, AllowUninstallRefusesSystemAppsAndSkipsNestedAndNameless)
 {
     Catalogue c;
+    // Inside a bundle whose name ends in capitals: nested all the same.
+    c.t.app(spec(QStringLiteral("Inner"), QStringLiteral("com.loud.inner"),
+        QStringLiteral("/Applications/Loud.APP/Contents/Library/LoginItems")));
     AppOperation op;
     QStringList refused;
     const AppList& allowed = op.getAllAllowUninstallApps([&](const QString& path, bool flag) {
@@ -229,6 +232,8 @@ TEST(AppOperation, StatisticsCountApplicationsAndThirtyTwoBitOnes)
     const QString framework = c.t.app(spec(QStringLiteral("InFw"), QStringLiteral("com.f.infw"),
         QStringLiteral("/Library/Frameworks/X.framework/Versions/A")));
     const QString plainFolder = c.t.folder(QStringLiteral("/Applications/NotAnApp"));
+    const QString loudHelper = c.t.app(spec(QStringLiteral("LoudHelper"), QStringLiteral("com.loud.helper"),
+        QStringLiteral("/Applications/Loud.APP/Contents/Library/LoginItems")));
     Platform::Metadata::setValue(fatApp, QStringLiteral("kMDItemLogicalSize"), qlonglong(1000));
     Platform::Metadata::setValue(c.foo, QStringLiteral("kMDItemLogicalSize"), qlonglong(234));
     Platform::Metadata::setValue(framework, QStringLiteral("kMDItemLogicalSize"), qlonglong(5000000));
@@ -244,8 +249,9 @@ TEST(AppOperation, StatisticsCountApplicationsAndThirtyTwoBitOnes)
 
     AppFixtures::RegistryOverride registry(&ZDCopyAllApplicationURLs,
         { QUrl::fromLocalFile(fatApp), QUrl::fromLocalFile(ppcApp), QUrl::fromLocalFile(c.foo),
-            QUrl::fromLocalFile(c.foo), QUrl::fromLocalFile(c.helper), QUrl::fromLocalFile(framework),
-            QUrl::fromLocalFile(plainFolder), QUrl::fromLocalFile(alias), QUrl::fromLocalFile(out) });
+            QUrl::fromLocalFile(c.foo), QUrl::fromLocalFile(c.helper), QUrl::fromLocalFile(loudHelper),
+            QUrl::fromLocalFile(framework), QUrl::fromLocalFile(plainFolder), QUrl::fromLocalFile(alias),
+            QUrl::fromLocalFile(out) });
     std::atomic<int> calls { 0 };
     quint64 size = 0, count = 0, count32 = 0;
     op.statisticalApps([&](quint64 s, quint64 n, quint64 n32) {

@@ -79,6 +79,8 @@ struct Pages {
     UninstallFixture f;
     QTemporaryDir shots;
     int removed = 0;
+    // The times the list asked for the applications to be counted again.
+    int recounts = 0;
     std::unique_ptr<AppUninstallViewController> list;
 
     Pages()
@@ -86,7 +88,8 @@ struct Pages {
         Platform::Dispatch::setTimeScale(0.001);
         RuntimeVar::shared().setCacheFolderPath(f.tree().folder(QStringLiteral("/engine-cache")));
         AppOperation::shared().clearAllData();
-        list = std::make_unique<AppUninstallViewController>(nullptr, [this] { ++removed; });
+        list = std::make_unique<AppUninstallViewController>(
+            [this](bool recount) { recounts += recount ? 1 : 0; }, [this] { ++removed; });
         list->resize(1000, 640);
     }
     ~Pages()
@@ -1181,55 +1184,80 @@ TEST(AppUninstallPages, ARemoveStopsInsideALargeItemAndShowsWhatIsLeft)
     EXPECT_EQ(page->selectedSize(), all);
 }
 
-// A Remove stopped after the bundle went: the application stays listed with what is left
-// of it on disk, its leftovers' size from the sizes measured on the worker, not the gone
-// bundle's size; nothing is walked on the GUI thread for it.
+// A Remove stopped once it reached the bundle: the application stays listed for what is left
+// of it, with no icon of its own, and the row's size is what it still takes on disk (du):
+// what is left of its leftovers once the bundle went, what is left of the bundle when the
+// Stop came inside it. The applications are counted again; nothing walks on the GUI thread.
 TEST(AppUninstallPages, AStoppedRemoveThatTookTheBundleListsWhatIsLeft)
 {
-    Pages p;
-    const QString big = fillFoosLargestLeftover(p, 60);
-    ASSERT_FALSE(big.isEmpty());
-    p.load();
-    (new AlertSuperView(QRectF(), p.list.get()))->hide();
-    p.list->selectedApp(p.app(QStringLiteral("Foo")));
-    AppRemoveViewController* page = p.list->removeVC();
-    const auto record = page->currApp();
-    UninstallOperation* op = p.list->uninstallOP();
-    auto listed = [&] {
-        const qint64 row = p.rows().indexOf(QStringLiteral("Foo"));
-        auto* cell = qobject_cast<AppCellView*>(p.list->appOutlineView()->viewAtColumn(0, row, true));
-        return cell ? cell->lbDescrible()->stringValue() : QString();
-    };
-    const QString bundleSize = listed();
-    ASSERT_FALSE(bundleSize.isEmpty());
-    page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return scannedAndSized(page); }));
-    ASSERT_EQ(record->itemsOfType(0).size(), 1);
-    const QString bundle = record->itemsOfType(0).first()->path();
+    const struct {
+        const char* stop;
+        bool insideBundle;
+    } cases[] = { { "inside a leftover, the bundle gone", false }, { "inside the bundle", true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stop);
+        Pages p;
+        const QString big = fillFoosLargestLeftover(p, 60);
+        ASSERT_FALSE(big.isEmpty());
+        const QString bundle = p.f.appPath(QStringLiteral("Foo"));
+        const QString resources = bundle + QStringLiteral("/Contents/Resources");
+        for (int i = 0; c.insideBundle && i < 60; ++i) {
+            QFile file(QDir(resources).filePath(QStringLiteral("res-%1").arg(i, 3, 10, QLatin1Char('0'))));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(QByteArray(8192, 'x')) == 8192);
+        }
+        p.load();
+        (new AlertSuperView(QRectF(), p.list.get()))->hide();
+        p.list->selectedApp(p.app(QStringLiteral("Foo")));
+        AppRemoveViewController* page = p.list->removeVC();
+        const auto record = page->currApp();
+        ASSERT_EQ(record->appPath(), bundle);
+        UninstallOperation* op = p.list->uninstallOP();
+        auto cell = [&] {
+            const qint64 row = p.rows().indexOf(QStringLiteral("Foo"));
+            return qobject_cast<AppCellView*>(p.list->appOutlineView()->viewAtColumn(0, row, true));
+        };
+        ASSERT_TRUE(cell());
+        const QString bundleSize = cell()->lbDescrible()->stringValue();
+        const QImage bundleIcon = cell()->imageView()->image();
+        page->onProcessClick();
+        ASSERT_TRUE(waitFor([&] { return scannedAndSized(page); }));
+        ASSERT_EQ(record->itemsOfType(0).size(), 1);
 
-    // Held inside a leftover folder, after the bundle went, until the stop.
-    HoldInsideItem hold(big, { 20 }, [op] { return op->isStop(); });
-    page->alerts().setRunner(
-        [&](QWidget*, const QString&, const QString&, const QString&, const QString&) { return 1; });
-    page->onStartRemove();
-    ASSERT_TRUE(hold.waitHeld()) << "the removal never reached the folder";
-    const qint64 walks = Platform::WalkContext::walksOnGuiThread();
-    page->onStopClick();
-    ASSERT_TRUE(waitFor([&] { return page->processBoxShown() == page->resultPanel(); }));
-    QCoreApplication::processEvents();
-    p.shot("stopped-after-the-bundle");
-    EXPECT_FALSE(QFileInfo::exists(bundle));
-    EXPECT_TRUE(record->itemsOfType(0).isEmpty());
-    quint64 left = 0;
-    for (const auto& category : record->bindingItems())
-        for (const auto& row : category->childs())
-            left += row->totalSize();
-    ASSERT_GT(left, 0u);
-    EXPECT_EQ(p.app(QStringLiteral("Foo")), record);
-    EXPECT_EQ(record->appSize(), left);
-    EXPECT_EQ(listed().toStdString(), SizeText::sizeText(left).toStdString());
-    EXPECT_NE(listed().toStdString(), bundleSize.toStdString());
-    EXPECT_EQ(Platform::WalkContext::walksOnGuiThread(), walks);
+        // Held inside the bundle, or inside a leftover folder after the bundle went, until the stop.
+        HoldInsideItem hold(c.insideBundle ? bundle : big, { 20 }, [op] { return op->isStop(); });
+        page->alerts().setRunner(
+            [&](QWidget*, const QString&, const QString&, const QString&, const QString&) { return 1; });
+        page->onStartRemove();
+        ASSERT_TRUE(hold.waitHeld()) << "the removal never reached the folder";
+        const qint64 walks = Platform::WalkContext::walksOnGuiThread();
+        const int recounts = p.recounts;
+        page->onStopClick();
+        ASSERT_TRUE(waitFor([&] { return page->processBoxShown() == page->resultPanel(); }));
+        QCoreApplication::processEvents();
+        p.shot("stopped-after-the-bundle");
+        EXPECT_EQ(QFileInfo::exists(bundle), c.insideBundle);
+        EXPECT_EQ(record->itemsOfType(0).isEmpty(), !c.insideBundle);
+        // What the row stands for, measured on the disk now.
+        quint64 du = 0;
+        if (c.insideBundle) {
+            du = duBytes(bundle);
+        } else {
+            for (qint64 t = 0; t <= typeNumber(ItemType::Other); ++t)
+                for (const auto& item : record->itemsOfType(t))
+                    du += duBytes(item->path());
+        }
+        ASSERT_GT(du, 0u);
+        EXPECT_EQ(p.app(QStringLiteral("Foo")), record);
+        EXPECT_EQ(record->appSize(), du);
+        ASSERT_TRUE(cell());
+        EXPECT_EQ(cell()->lbDescrible()->stringValue().toStdString(), SizeText::sizeText(du).toStdString());
+        EXPECT_NE(cell()->lbDescrible()->stringValue().toStdString(), bundleSize.toStdString());
+        EXPECT_NE(cell()->imageView()->image(), bundleIcon) << "no icon of a bundle that is not there as it was";
+        EXPECT_GT(p.recounts, recounts) << "the applications are counted again";
+        for (quint64 kind : { 1, 2, 3 })
+            EXPECT_FALSE(p.list->queryApps(kind, 100).contains(record)) << "no quick-strip tile for it, kind " << kind;
+        EXPECT_EQ(Platform::WalkContext::walksOnGuiThread(), walks);
+    }
 }
 
 // Pause and the Stop question hold a removal where it stands, inside a large leftover

@@ -13,9 +13,11 @@
 #include "Platform/Dispatch.h"
 #include "RovoRodozoz/Buttons/BlockClickView.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
+#include "RovoRodozoz/Buttons/GrayGradientButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "TileTitles.h"
+#include "support/DiskUsage.h"
 #include "support/HeldRemoval.h"
 #include "support/LockedForTheUser.h"
 #include "support/MacTree.h"
@@ -275,8 +277,44 @@ TEST(ToolBoxPage, CleanShowsWhatLeavesTheDiskAndStopsInsideAFolder)
     // came to; the application's icon stays, never the check mark.
     EXPECT_TRUE(QFileInfo::exists(snapshot));
     EXPECT_EQ(t.page->tvTitle()->string(), QStringLiteral("Stopped: %1 removed").arg(SizeText::sizeText(lost)));
-    EXPECT_EQ(t.page->tvResult()->string(), QStringLiteral("1 item kept: stopped; 1 item not cleaned: stopped"));
+    EXPECT_EQ(t.page->tvResult()->string(), QStringLiteral("1 item kept: stopped\n1 item not cleaned: stopped"));
     EXPECT_EQ(t.page->appIcon()->image(), icon);
+
+    // As the uninstall pages do: Scan Again, and Remove for what is left, which takes the rest of
+    // the folder and what the Stop came before; its figure is what that removal took off the disk.
+    EXPECT_TRUE(t.page->btnRescan()->isVisibleTo(t.page));
+    ASSERT_EQ(t.page->btnProcess()->title(), QStringLiteral("Remove"));
+    const auto left = entries(t.tree.root());
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Done && !t.page->isWorking(); }));
+    QCoreApplication::processEvents();
+    t.shot("6-rest-removed");
+    quint64 rest = 0;
+    const QStringList restDiff = unexpected(left, entries(t.tree.root()), { folder, QFileInfo(snapshot).path() }, rest);
+    EXPECT_TRUE(restDiff.isEmpty()) << restDiff.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_FALSE(QFileInfo::exists(snapshot));
+    EXPECT_GT(rest, 0u);
+    EXPECT_EQ(t.page->cleanedSize(), rest);
+    EXPECT_EQ(t.page->tvTitle()->string(), QStringLiteral("%1 removed").arg(SizeText::sizeText(rest)));
+    EXPECT_FALSE(t.page->btnRescan()->isVisibleTo(t.page));
+    EXPECT_EQ(t.page->btnProcess()->title(), QStringLiteral("Done"));
+
+    // Scan Again on a stopped result scans the tool anew.
+    for (int i = 0; i < 40; ++i)
+        t.tree.sizedFile(QStringLiteral("~/Library/Developer/Xcode/DerivedData/Proj-abc/Build/obj%1.o").arg(i), 5000);
+    t.page->onStartClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
+    at.reset(20);
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return holding.load(); }));
+    t.page->onStopClick();
+    go.release();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Done && !t.page->isWorking(); }));
+    ASSERT_TRUE(t.page->btnRescan()->isVisibleTo(t.page));
+    t.page->onRescanClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
+    EXPECT_EQ(t.page->selectedSize(), duBytes(folder)) << "what the Stop left, found anew";
 }
 
 // A clean started with a click on the big button and stopped: the pointer leaves the button,

@@ -10,6 +10,7 @@
 #include "Platform/Localization.h"
 #include "Platform/PropertyList.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
+#include "RovoRodozoz/Buttons/GrayGradientButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "RovoRodozoz/ToolBox/ToolBoxDetailPanel.h"
@@ -322,9 +323,28 @@ TEST(ToolBoxRepair, PauseAndTheStopQuestionHoldARepairInsideAFolder)
             EXPECT_EQ(t.page->cleanedSize(), gone);
             // Said once, in the title; under it what stayed and why; the application's icon, never the check mark.
             EXPECT_EQ(t.page->tvTitle()->string(), QStringLiteral("Stopped: %1 removed").arg(SizeText::sizeText(gone)));
-            EXPECT_EQ(t.page->tvResult()->string().toStdString(), "1 item kept: stopped; 1 item not cleaned: stopped");
+            EXPECT_EQ(t.page->tvResult()->string().toStdString(), "1 item kept: stopped\n1 item not cleaned: stopped");
             EXPECT_TRUE(QFileInfo::exists(cache));
             EXPECT_EQ(t.page->appIcon()->image(), icon);
+            // Scan Again, and Repair for what is left: the rest of the saved state and the
+            // cache go, and the figure is what that repair took off the disk.
+            EXPECT_TRUE(t.page->btnRescan()->isVisibleTo(t.page));
+            ASSERT_EQ(t.page->btnProcess()->title(), QStringLiteral("Repair"));
+            const quint64 left = TreeDiff::duBytes(t.tree.root());
+            t.page->onProcessClick();
+            ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Done && !t.page->isWorking(); }));
+            t.shot("repair-rest-removed");
+            EXPECT_FALSE(QFileInfo::exists(state));
+            EXPECT_FALSE(QFileInfo::exists(cache));
+            const quint64 rest = left - TreeDiff::duBytes(t.tree.root());
+            EXPECT_GT(rest, 100u * 1000 * 1000);
+            EXPECT_EQ(t.page->cleanedSize(), rest);
+            EXPECT_EQ(t.page->tvResult()->string().toStdString(),
+                QStringLiteral("%1 items repaired, %2 removed. Share")
+                    .arg(t.page->cleanedCount())
+                    .arg(SizeText::sizeText(rest))
+                    .toStdString());
+            EXPECT_FALSE(t.page->btnRescan()->isVisibleTo(t.page));
         };
         HeldRemoval::run(r, by);
     }

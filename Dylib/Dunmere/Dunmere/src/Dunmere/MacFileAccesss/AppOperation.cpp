@@ -305,12 +305,13 @@ const QStringList& AppOperation::allAppPaths()
     return m_allAppPaths;
 }
 
-// An application inside another bundle belongs to that bundle.
+// An application inside another bundle belongs to that bundle. In any case, as the registry
+// takes a folder for a bundle ("Foo.APP" too).
 static bool isNested(const QString& path)
 {
     const QStringList parts = macPath(path).split(QLatin1Char('/'));
     for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
-        if (QFileInfo(parts.at(i)).suffix() == QLatin1String("app"))
+        if (QFileInfo(parts.at(i)).suffix().compare(QLatin1String("app"), Qt::CaseInsensitive) == 0)
             return true;
     }
     return false;
@@ -445,8 +446,7 @@ void AppOperation::statisticalApps(const AppStatisticsCallback& callback)
             const QString mac = macPath(path);
             if (!bundle.isValid() || !ExtendTool::isAppFile(path) || path.startsWith(volumes)
                 || mac.contains(QLatin1String(".framework")) || mac.contains(QLatin1String(".dylib"))
-                || mac.contains(QLatin1String(".bundle"))
-                || ExtendTool::numberOfOccurrencesWithString(mac, QStringLiteral(".app")) > 1)
+                || mac.contains(QLatin1String(".bundle")) || isNested(path))
                 continue;
             // Without an indexed size (no Spotlight value stored) the bundle is measured
             // as the App Uninstall list measures it, its own folder entry too, so the

@@ -10,8 +10,11 @@
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
 
 #include "Platform/Paths.h"
+#include "Platform/WalkContext.h"
 
 #include <QSet>
+
+#include <algorithm>
 
 QStringList AppClearEntity::foundInFolders(ItemType t) const
 {
@@ -82,10 +85,20 @@ void AppClearEntity::removeCategory(ItemType t)
             break;
         const quint64 size = item->totalSize();
         m_removedTotalSize += size;
+        Platform::WalkContext::Tally* tally = Platform::WalkContext::current().tally;
+        const qint64 freedBefore = tally ? tally->bytesFreed() : 0;
         ScanGuard::Leftover left;
         const bool ok = !folders.isEmpty() && ScanGuard::removeUnder(item->path(), folders, &left);
         // An item left is told with why, for the page's result (KeptRecords::Watch).
         KeptRecords::noteOutcome(item, ok, left.reason());
+        if (const qint64 freed = tally ? tally->bytesFreed() - freedBefore : 0; !ok && (left.stopped || freed > 0)) {
+            // Cut short: it keeps what is left of it (never 0, which would have it measured
+            // afresh), so that removing the rest later counts only the rest.
+            const quint64 rest = quint64(std::max<qint64>(qint64(size) - std::max<qint64>(freed, 0), 1));
+            item->setTotalSize(rest);
+            item->setSelectedSize(rest);
+            m_removedTotalSize -= std::min(rest, m_removedTotalSize.load());
+        }
         // Nothing ticked but empty items: the removal is as good as done.
         const double progress
             = m_selectTotalSize == 0 ? 1.0 : std::min(1.0, double(m_removedTotalSize) / double(m_selectTotalSize));

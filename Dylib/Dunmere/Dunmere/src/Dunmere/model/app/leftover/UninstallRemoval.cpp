@@ -184,11 +184,21 @@ void UninstallRemoval::removeAll(AppUninstallEntity& record, LeftoverStore& stor
                 category(record, store, kind->type, false);
         }
     };
+    const auto bundleBytes = [&record] {
+        quint64 sum = 0;
+        for (const auto& item : record.itemsOfType(typeNumber(ItemType::Executables)))
+            sum += item->totalSize();
+        return sum;
+    };
+    const quint64 bundleBefore = bundleBytes();
     run();
     // The bundle gone, what the application still takes on disk is what is left of its
     // leftovers: the size its list shows, summed here from the sizes the scan measured.
+    // A bundle cut short by a Stop shows what is left of it.
     if (record.itemsOfType(typeNumber(ItemType::Executables)).isEmpty())
         record.setAppSize(record.totalSize());
+    else if (const quint64 bundleAfter = bundleBytes(); bundleAfter != bundleBefore)
+        record.setAppSize(bundleAfter);
     if (d && d->answers(AppRemoveProtocol::Op::AppRemoveCompleted))
         d->appRemoveCompleted(&record);
 }
