@@ -536,6 +536,28 @@ bool setHidden(const QString& path, bool hidden)
     return setFinderFlags(path, hidden ? (flags | kIsInvisible) : (flags & ~kIsInvisible));
 }
 
+bool setHiddenOpen(int fd, bool hidden)
+{
+    QByteArray info(32, '\0');
+    const ssize_t got = ::fgetxattr(fd, kFinderInfoName, info.data(), size_t(info.size()));
+    // A record longer than ours is kept as it is past the flags.
+    if (got < 0 && errno == ERANGE) {
+        const ssize_t size = ::fgetxattr(fd, kFinderInfoName, nullptr, 0);
+        if (size < 32)
+            return false;
+        info.resize(size);
+        if (::fgetxattr(fd, kFinderInfoName, info.data(), size_t(size)) != size)
+            return false;
+    } else if (got < 0 && errno != ENODATA) {
+        return false;
+    }
+    const quint16 flags = be16(info, 8);
+    qToBigEndian(quint16(hidden ? (flags | kIsInvisible) : (flags & ~kIsInvisible)), info.data() + 8);
+    if (info.count('\0') == info.size())
+        return ::fremovexattr(fd, kFinderInfoName) == 0 || errno == ENODATA;
+    return ::fsetxattr(fd, kFinderInfoName, info.constData(), size_t(info.size()), 0) == 0;
+}
+
 QByteArray resource(const QString& path, const QByteArray& type, qint16 id)
 {
     QByteArray fork;

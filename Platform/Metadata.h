@@ -56,6 +56,9 @@ bool setFileType(const QString& path, const QByteArray& type);
 bool isHidden(const QString& path);
 // Sets or clears the invisible flag; false when nothing exists at the path.
 bool setHidden(const QString& path, bool hidden);
+// The same on the item open at fd (a folder or a regular file), so the flag
+// lands on what was opened, whatever its path leads to by now.
+bool setHiddenOpen(int fd, bool hidden);
 
 // One resource of the resource fork by type ("alis") and id; empty when absent.
 QByteArray resource(const QString& path, const QByteArray& type, qint16 id);

@@ -63,23 +63,19 @@ void CheckUpdater::checkUpdate() { attempt(1); }
 void CheckUpdater::attempt(int number)
 {
     m_updateFileUrlPath = FeedCache::feedAddress(QStringLiteral("Upgrade_URL_1"));
-    // Nothing is made on disk before an address is known.
-    const QString tmp = m_updateFileUrlPath.isEmpty() ? QString() : FeedCache::tempFolder();
-    if (tmp.isEmpty()) {
+    // Nothing is made on disk before an address is known; every act on the
+    // feed then goes to the file made here, in the folder held from here.
+    m_feedFile = m_updateFileUrlPath.isEmpty() ? FeedCache::FeedFile() : FeedCache::freshFeedFile(m_updateXMLName);
+    if (!m_feedFile.isOpen()) {
         report(-1, nullptr);
         return;
     }
-    m_updateFileLocalPath = tmp + QLatin1Char('/') + m_updateXMLName;
-    // A fresh check starts from an empty file: the old feed is never resumed into.
-    if (!FeedCache::clearFeedFile(m_updateFileLocalPath)) {
-        report(-1, nullptr);
-        return;
-    }
+    m_updateFileLocalPath = m_feedFile.path();
     m_attempt = number;
     m_updateDownload = CurlDownload::create();
     m_updateDownload->setDelegate(shared_from_this());
     const auto download = m_updateDownload;
-    download->downloadToFile(m_updateFileUrlPath, m_updateFileLocalPath, 0);
+    m_feedFile.download(*download, m_updateFileUrlPath, 0);
     download->setDelegate(nullptr);
 }
 
@@ -88,7 +84,7 @@ void CheckUpdater::curlDownloadWithError(CurlDownload* download, quint64 kind)
     Q_UNUSED(kind)
     if (!download || download != m_updateDownload.get())
         return;
-    if (FeedCache::clearFeedFile(m_updateFileLocalPath) && m_attempt < maxAttempts) {
+    if (m_feedFile.clear() && m_attempt < maxAttempts) {
         // Held until the bounded retries are over, whoever made the check.
         const auto self = shared_from_this();
         const int next = m_attempt + 1;
@@ -102,7 +98,7 @@ void CheckUpdater::curlDownloadCompleted(CurlDownload* download)
 {
     if (!download || download != m_updateDownload.get())
         return;
-    const UpdateInfo info = parsePlistContent(m_updateFileLocalPath);
+    const UpdateInfo info = parseFeed(m_feedFile.read());
     if (info.isLimited)
         return;
     SoftwareInfo& soft = SoftwareInfo::shared();
@@ -135,9 +131,13 @@ void CheckUpdater::curlDownloadCompleted(CurlDownload* download)
 
 UpdateInfo CheckUpdater::parsePlistContent(const QString& path)
 {
-    UpdateInfo info;
     // The feed lies in our own folder: read there, never through a link.
-    const auto data = Platform::OwnFolder::readFile(path);
+    return parseFeed(Platform::OwnFolder::readFile(path));
+}
+
+UpdateInfo CheckUpdater::parseFeed(const std::optional<QByteArray>& data)
+{
+    UpdateInfo info;
     const QVariantMap root = data ? Platform::PropertyList::fromData(*data).toMap() : QVariantMap();
     const QVariantMap mac = root.value(QStringLiteral("mac")).toMap();
     const auto l = listener();

@@ -1,11 +1,13 @@
 #pragma once
 #include "RovoRodozoz/Config/AdModel.h"
 #include "RovoRodozoz/Config/UpdateInfo.h"
+#include "RovoRodozoz/Feeds/FeedCache.h"
 
 #include "Corvath/network/CurlDownload.h"
 
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace RovoRodozoz {
 
@@ -58,12 +60,14 @@ private:
     CheckUpdater();
     void attempt(int number);
     void report(qint64 status, const UpdateInfo* info);
+    UpdateInfo parseFeed(const std::optional<QByteArray>& data);
     QList<AdModel> replaceBanners(const QList<AdModel>& current, const QVariantList& entries);
     std::shared_ptr<CheckUpdaterListener> listener() const;
 
     QString m_updateXMLName;
     QString m_updateFileLocalPath;
     QString m_updateFileUrlPath;
+    FeedCache::FeedFile m_feedFile;
     mutable std::mutex m_lock;
     std::shared_ptr<CheckUpdaterListener> m_listener;
     bool m_isManual = false;

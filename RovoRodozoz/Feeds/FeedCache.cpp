@@ -4,8 +4,9 @@
 
 #include "Corvath/network/CurlDownload.h"
 #include "Corvath/util/DescriptorWalk.h"
-#include "Corvath/util/GeneralUtility.h"
 #include "Platform/Doors/OwnFolder.h"
+#include "Platform/Metadata.h"
+#include "Platform/RegularFile.h"
 #include "Platform/UserDefaults.h"
 
 #include <QDir>
@@ -18,17 +19,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace RovoRodozoz::FeedCache {
-
-namespace {
-// Our files are reached from the home through real folders: a folder of ours
-// that became a link refuses, and nothing is removed where it leads.
-bool removeOurs(const QString& path)
-{
-    return DescriptorWalk::removeBelow(DescriptorWalk::anchorOf(path), path) == DescriptorWalk::Outcome::Done;
-}
-} // namespace
 
 Folder cacheFolder()
 {
@@ -136,19 +129,72 @@ QString feedAddress(const QString& key)
     return text;
 }
 
-QString tempFolder()
+FeedFile freshFeedFile(const QString& name)
 {
+    FeedFile file;
     const QString hidden = RuntimeStatus::shared().hiddenConfigPath();
-    if (hidden.isEmpty())
-        return QString();
+    if (hidden.isEmpty() || name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String(".")
+        || name == QLatin1String(".."))
+        return file;
     const QString folder = hidden + QStringLiteral("/tmp");
     // A link or anything else standing where it should be is refused, never followed.
     const Platform::OwnFolder own(folder);
-    if (!own.isOpen() || (own.made() && !GeneralUtility::hide(folder)))
-        return QString();
-    return folder;
+    if (!own.isOpen() || (own.made() && !Platform::Metadata::setHiddenOpen(own.fd(), true)))
+        return file;
+    DescriptorWalk::Folder dir(::fcntl(own.fd(), F_DUPFD_CLOEXEC, 0));
+    const QByteArray entry = QFile::encodeName(name);
+    // A fresh fetch starts from a new file: the old feed is never resumed into.
+    if (!dir.isOpen() || !DescriptorWalk::removeEntry(dir.fd(), entry))
+        return file;
+    file.m_fd = ::openat(dir.fd(), entry.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (file.isOpen()) {
+        file.m_dir = std::move(dir);
+        file.m_name = entry;
+        file.m_path = folder + QLatin1Char('/') + name;
+    }
+    return file;
 }
 
-bool clearFeedFile(const QString& path) { return removeOurs(path); }
+FeedFile::~FeedFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+FeedFile::FeedFile(FeedFile&& other) noexcept
+    : m_path(std::move(other.m_path))
+    , m_name(std::move(other.m_name))
+    , m_dir(std::move(other.m_dir))
+    , m_fd(std::exchange(other.m_fd, -1))
+{
+}
+
+FeedFile& FeedFile::operator=(FeedFile&& other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_path = std::move(other.m_path);
+        m_name = std::move(other.m_name);
+        m_dir = std::move(other.m_dir);
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}
+
+qint32 FeedFile::download(CurlDownload& downloader, const QString& url, qint32 progress) const
+{
+    return isOpen() ? downloader.downloadToOpenFile(url, m_fd, progress) : -1;
+}
+
+std::optional<QByteArray> FeedFile::read() const
+{
+    struct stat st { };
+    if (!isOpen() || ::lseek(m_fd, 0, SEEK_SET) != 0 || ::fstat(m_fd, &st) != 0)
+        return std::nullopt;
+    return Platform::readOpenFile(m_fd, st.st_size, Platform::kMaxRegularFileRead);
+}
+
+bool FeedFile::clear() const { return isOpen() && DescriptorWalk::removeEntry(m_dir.fd(), m_name); }
 
 } // namespace RovoRodozoz::FeedCache

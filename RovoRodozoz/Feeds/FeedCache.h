@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class CurlDownload;
 
@@ -54,11 +55,40 @@ Folder cacheFolder();
 
 // A feed's address from the user's settings; null when unset or not https.
 QString feedAddress(const QString& key);
-// The folder "tmp" of the hidden configuration folder, made hidden when
-// missing; null when it, or a folder on the way, is a link or no folder.
-QString tempFolder();
-// Empties a feed file before a fresh fetch, so an old feed is never resumed
-// into; false when a folder on the way is a link.
-bool clearFeedFile(const QString& path);
+// A feed fetched afresh into the folder "tmp" of the hidden configuration
+// folder: the folder is held from when it was reached, the file made new in
+// it (never over an old feed, never through a link) and written and read back
+// through the one descriptor, so a folder swapped for a link meanwhile leaves
+// every act on the file first made.
+class FeedFile {
+public:
+    FeedFile() = default;
+    ~FeedFile();
+    FeedFile(FeedFile&& other) noexcept;
+    FeedFile& operator=(FeedFile&& other) noexcept;
+    FeedFile(const FeedFile&) = delete;
+    FeedFile& operator=(const FeedFile&) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    // Its path as made, for the records; never walked again here.
+    const QString& path() const { return m_path; }
+    // The feed at url into the file, as CurlDownload::downloadToOpenFile.
+    qint32 download(CurlDownload& downloader, const QString& url, qint32 progress) const;
+    // The file's whole content; none when it cannot be read or is too large.
+    std::optional<QByteArray> read() const;
+    // Removes the file from the folder it was made in; false when that fails.
+    bool clear() const;
+
+private:
+    friend FeedFile freshFeedFile(const QString& name);
+    QString m_path;
+    QByteArray m_name;
+    DescriptorWalk::Folder m_dir;
+    int m_fd = -1;
+};
+// The feed file name (a plain file name) made empty in the temporary folder,
+// which is made hidden when missing; not open when the folder, or one on the
+// way, is a link or no folder, or the file cannot be made.
+FeedFile freshFeedFile(const QString& name);
 
 } // namespace RovoRodozoz::FeedCache

@@ -15,8 +15,6 @@ namespace RovoRodozoz {
 namespace {
 const QString kAddressKey = QStringLiteral("Notify_URL");
 
-bool hasFile(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
-
 // A stored advert whose key left the feed.
 void clearAdvert(Advert& ad, const FeedCache::Folder& folder)
 {
@@ -45,18 +43,16 @@ bool NoticeFeed::attempt(int number)
     const QString address = FeedCache::feedAddress(kAddressKey);
     if (address.isEmpty())
         return false;
-    const QString tmp = FeedCache::tempFolder();
-    if (tmp.isEmpty())
+    // Every act on the feed goes to the file made here, in the folder held from here.
+    m_feedFile = FeedCache::freshFeedFile(QStringLiteral("notify.plist"));
+    if (!m_feedFile.isOpen())
         return false;
-    m_notiLocalPath = tmp + QStringLiteral("/notify.plist");
-    // A fresh fetch starts from an empty file: the old feed is never resumed into.
-    if (!FeedCache::clearFeedFile(m_notiLocalPath))
-        return false;
+    m_notiLocalPath = m_feedFile.path();
     m_attempt = number;
     m_notiDownload = CurlDownload::create();
     m_notiDownload->setDelegate(shared_from_this());
     const auto download = m_notiDownload;
-    download->downloadToFile(address, m_notiLocalPath, 1);
+    m_feedFile.download(*download, address, 1);
     download->setDelegate(nullptr);
     return true;
 }
@@ -65,17 +61,18 @@ void NoticeFeed::curlDownload(CurlDownload*, double progress, double, double) { 
 
 void NoticeFeed::curlDownloadCompleted(CurlDownload* download)
 {
-    if (!download || download != m_notiDownload.get() || !hasFile(m_notiLocalPath))
+    if (!download || download != m_notiDownload.get())
         return;
-    mapFeed(m_notiLocalPath);
+    if (const auto data = m_feedFile.read())
+        mapFeedData(*data);
 }
 
 void NoticeFeed::curlDownloadWithError(CurlDownload* download, quint64 kind)
 {
     Q_UNUSED(kind)
-    if (!download || download != m_notiDownload.get() || m_notiLocalPath.isEmpty())
+    if (!download || download != m_notiDownload.get() || !m_feedFile.isOpen())
         return;
-    if (!FeedCache::clearFeedFile(m_notiLocalPath) || m_attempt >= maxAttempts)
+    if (!m_feedFile.clear() || m_attempt >= maxAttempts)
         return;
     // Held until the bounded retries are over, whoever made the fetch.
     const auto self = shared_from_this();
@@ -88,7 +85,12 @@ void NoticeFeed::mapFeed(const QString& path)
 {
     // The feed lies in our own folder: read there, never through a link.
     const auto data = Platform::OwnFolder::readFile(path);
-    const QVariantMap root = data ? Platform::PropertyList::fromData(*data).toMap() : QVariantMap();
+    mapFeedData(data ? *data : QByteArray());
+}
+
+void NoticeFeed::mapFeedData(const QByteArray& data)
+{
+    const QVariantMap root = Platform::PropertyList::fromData(data).toMap();
     RuntimeStatus& rs = RuntimeStatus::shared();
     AdvertModel model = rs.advertConfig();
     const FeedCache::Folder folder = FeedCache::cacheFolder();

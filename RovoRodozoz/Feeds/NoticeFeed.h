@@ -28,6 +28,8 @@ public:
     bool fetch();
     // Maps the feed file at path onto the stored adverts and saves them.
     void mapFeed(const QString& path);
+    // The same for a feed's content.
+    void mapFeedData(const QByteArray& data);
     // Fills one advert from one advert dictionary.
     void fillModelByDict(const QVariantMap& dict, Advert& ad, const FeedCache::Folder& cacheFolder);
 
@@ -45,6 +47,7 @@ private:
     std::mutex m_lock; // the show callback
     std::function<void(const Advert&)> m_show;
     QString m_notiLocalPath;
+    FeedCache::FeedFile m_feedFile;
     std::shared_ptr<CurlDownload> m_notiDownload;
     std::shared_ptr<CurlDownload> m_fileDownload;
     int m_attempt = 0;

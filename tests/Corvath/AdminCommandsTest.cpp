@@ -4,6 +4,8 @@
 #include "Corvath/util/GeneralUtility.h"
 
 #include "Platform/AdminPrompt.h"
+#include "Platform/Metadata.h"
+#include "support/LinkSwapper.h"
 #include "support/MacTree.h"
 #include "support/QtPrinters.h"
 #include "support/TwoUsers.h"
@@ -130,12 +132,42 @@ TEST(AdminCommands, PathHelpers)
     EXPECT_EQ(isexecfile(QFile::encodeName(a.path()).constData()), 0); // a folder
 }
 
+// The folder made is marked hidden, also while a folder on the way is swapped
+// back and forth with a link to another folder holding one of each name: the
+// mark lands on the folder made, never on one the path leads to afterwards.
 TEST(AdminCommands, HiddenFolderIsMadeAndMarked)
 {
-    QTemporaryDir dir;
-    const QString folder = dir.filePath(QStringLiteral("x/.y"));
-    EXPECT_TRUE(GeneralUtility::mkHideDirWithAuth(folder, QStringLiteral("Please")));
-    EXPECT_TRUE(QFileInfo(folder).isDir());
+    constexpr int kTimes = 400;
+    MacTree tree;
+    const QString elsewhere = tree.folder(QStringLiteral("~/elsewhere"));
+    const QString way = tree.folder(QStringLiteral("~/x"));
+    const auto hidden
+        = [](const QString& p) { return (Platform::Metadata::finderFlags(p) & Platform::Metadata::kIsInvisible) != 0; };
+    const struct {
+        const char* name;
+        bool swapping;
+    } cases[] = { { "plain", false }, { "swapped", true } };
+    for (const auto& c : cases) {
+        for (int i = 0; i < kTimes; ++i)
+            ASSERT_TRUE(QDir().mkpath(elsewhere + QStringLiteral("/%1%2").arg(QLatin1String(c.name)).arg(i)));
+        LinkSwapper swapper(way, QStringLiteral("x (link)"), elsewhere);
+        ASSERT_TRUE(swapper.isValid());
+        if (c.swapping)
+            swapper.start();
+        int made = 0;
+        for (int i = 0; i < kTimes; ++i)
+            made += GeneralUtility::mkHideDirWithAuth(
+                way + QStringLiteral("/%1%2").arg(QLatin1String(c.name)).arg(i), QStringLiteral("Please"));
+        swapper.stop();
+        ASSERT_TRUE(QFile::remove(way + QStringLiteral(" (link)")));
+        const QStringList ours = QDir(way).entryList({ QLatin1String(c.name) + QLatin1Char('*') }, QDir::Dirs);
+        EXPECT_EQ(ours.size(), made) << c.name;
+        for (const QString& name : ours)
+            EXPECT_TRUE(hidden(way + QLatin1Char('/') + name)) << c.name << ' ' << name.toStdString();
+        for (const QString& name : QDir(elsewhere).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            EXPECT_FALSE(hidden(elsewhere + QLatin1Char('/') + name)) << c.name << ' ' << name.toStdString();
+        EXPECT_TRUE(c.swapping || made == kTimes) << c.name;
+    }
 }
 
 TEST(AdminCommands, ThinningAsksOnlyAfterAPlainRunFails)

@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <functional>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 namespace Md = Platform::Metadata;
 
@@ -79,18 +82,32 @@ TEST(Metadata, RefusesWhatItCannotKeep)
 TEST(Metadata, HiddenFlagKeepsTheOtherFinderInformation)
 {
     MacTree t;
-    const QString file = t.file(QStringLiteral("~/visible"), "x");
-    ASSERT_TRUE(Md::setFileType(file, "TEXT"));
-    EXPECT_FALSE(Md::isHidden(file));
+    // By path and on the item held open alike.
+    const auto open = [](const QString& path, bool hidden) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        const bool ok = fd >= 0 && Md::setHiddenOpen(fd, hidden);
+        if (fd >= 0)
+            ::close(fd);
+        return ok;
+    };
+    const struct {
+        const char* form;
+        std::function<bool(const QString&, bool)> set;
+    } forms[] = { { "by path", Md::setHidden }, { "open", open } };
+    for (const auto& f : forms) {
+        const QString file = t.file(QStringLiteral("~/visible ") + QLatin1String(f.form), "x");
+        ASSERT_TRUE(Md::setFileType(file, "TEXT")) << f.form;
+        EXPECT_FALSE(Md::isHidden(file)) << f.form;
 
-    ASSERT_TRUE(Md::setHidden(file, true));
-    EXPECT_TRUE(Md::isHidden(file));
-    EXPECT_EQ(Md::finderFlags(file) & Md::kIsInvisible, Md::kIsInvisible);
-    EXPECT_EQ(Md::fileType(file), QByteArray("TEXT"));
+        ASSERT_TRUE(f.set(file, true)) << f.form;
+        EXPECT_TRUE(Md::isHidden(file)) << f.form;
+        EXPECT_EQ(Md::finderFlags(file) & Md::kIsInvisible, Md::kIsInvisible) << f.form;
+        EXPECT_EQ(Md::fileType(file), QByteArray("TEXT")) << f.form;
 
-    ASSERT_TRUE(Md::setHidden(file, false));
-    EXPECT_FALSE(Md::isHidden(file));
-    EXPECT_EQ(Md::fileType(file), QByteArray("TEXT"));
+        ASSERT_TRUE(f.set(file, false)) << f.form;
+        EXPECT_FALSE(Md::isHidden(file)) << f.form;
+        EXPECT_EQ(Md::fileType(file), QByteArray("TEXT")) << f.form;
+    }
 
     EXPECT_TRUE(Md::isHidden(t.file(QStringLiteral("~/.dotted"))));
     EXPECT_FALSE(Md::setHidden(t.path(QStringLiteral("~/missing")), true));

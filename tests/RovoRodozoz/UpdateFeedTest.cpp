@@ -5,6 +5,7 @@
 #include "RovoRodozoz/Shell/MainWindowController.h"
 
 #include "Platform/Dispatch.h"
+#include "Platform/Metadata.h"
 #include "Platform/UserDefaults.h"
 #include "support/HttpsServer.h"
 #include "support/LinkSwapper.h"
@@ -442,6 +443,79 @@ TEST_F(HeldFeedCache, EachActGoesToTheFolderFirstOpenedWhateverIsSwappedIn)
                 }));
                 EXPECT_EQ(done, QList<bool>(times, true));
                 EXPECT_EQ(entries(real), act.after(times));
+                EXPECT_EQ(entries(bobs), QStringList { QStringLiteral("keep") });
+                EXPECT_EQ(watch.opened(), "");
+                const QStringList changed = QString::fromStdString(users.changedSince(before)).split(QLatin1Char('\n'));
+                EXPECT_EQ(changed.filter(QStringLiteral("/Users/bob")), QStringList());
+            }
+        }
+    }
+}
+
+// The feed file is made in the temporary folder held from when it was reached
+// (made hidden when missing): swapped for a link to bob's folder after that,
+// once or back and forth, the download, the read back and the removal still
+// act on the file first made, and nothing of bob's is opened or changed; as
+// root cleaning for alice and as alice herself.
+TEST_F(HeldFeedCache, AFeedFileIsFetchedReadAndClearedInTheFolderFirstOpened)
+{
+    constexpr int kTimes = 8;
+    const QByteArray body("<plist>the feed</plist>");
+    server->setRoute("/feed.plist", { body });
+    const QString url = server->url(QStringLiteral("/feed.plist"));
+    struct Act {
+        const char* name;
+        std::function<bool(const FeedCache::FeedFile&, int)> run;
+        QStringList after; // what the folder first opened then holds
+    };
+    const QList<Act> acts {
+        { "download and read back",
+            [&](const FeedCache::FeedFile& f, int i) {
+                // Fetched once (a second fetch would add to it), read back each time.
+                auto d = CurlDownload::create();
+                return (i > 0 || f.download(*d, url, 0) == 0) && f.read() == body;
+            },
+            { QStringLiteral("feed.plist") } },
+        { "clear", [](const FeedCache::FeedFile& f, int) { return f.clear(); }, {} },
+    };
+    for (const bool asAlice : { false, true }) {
+        for (const bool swapping : { false, true }) {
+            for (const Act& act : acts) {
+                SCOPED_TRACE(std::string(act.name) + (asAlice ? ", as alice" : ", as root for alice")
+                    + (swapping ? ", swapped back and forth" : ", swapped once"));
+                MacTree t(QStringLiteral("alice"));
+                RuntimeStatus::releaseShared();
+                TwoUsers users(t, asAlice);
+                const QString tmp = RuntimeStatus::shared().hiddenConfigPath() + QStringLiteral("/tmp");
+                const QString bobs = QFileInfo(users.writeBobs(QStringLiteral("tmp/keep"), "bob's")).path();
+                users.ownHome();
+                const auto before = users.snapshot();
+                auto watch = users.watchBobsFiles();
+                const QString real = swapping ? tmp : tmp + QStringLiteral(" (real)");
+                const int times = swapping ? kTimes : 1;
+                QList<bool> done;
+                ASSERT_TRUE(TwoUsers::run(asAlice, [&] {
+                    const FeedCache::FeedFile file = FeedCache::freshFeedFile(QStringLiteral("feed.plist"));
+                    ASSERT_TRUE(file.isOpen());
+                    ASSERT_EQ(file.path(), tmp + QStringLiteral("/feed.plist"));
+                    EXPECT_TRUE(Platform::Metadata::finderFlags(tmp) & Platform::Metadata::kIsInvisible);
+                    if (swapping) {
+                        LinkSwapper swapper(tmp, QStringLiteral("tmp (link)"), bobs);
+                        ASSERT_TRUE(swapper.isValid());
+                        swapper.start();
+                        for (int i = 0; i < times; ++i)
+                            done.append(act.run(file, i));
+                        swapper.stop();
+                        ::unlink(QFile::encodeName(tmp + QStringLiteral(" (link)")).constData());
+                    } else {
+                        ASSERT_EQ(::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(real).constData()), 0);
+                        ASSERT_EQ(
+                            ::symlink(QFile::encodeName(bobs).constData(), QFile::encodeName(tmp).constData()), 0);
+                        done.append(act.run(file, 0));
+                    }
+                }));
+                EXPECT_EQ(done, QList<bool>(times, true));
+                EXPECT_EQ(entries(real), act.after);
                 EXPECT_EQ(entries(bobs), QStringList { QStringLiteral("keep") });
                 EXPECT_EQ(watch.opened(), "");
                 const QStringList changed = QString::fromStdString(users.changedSince(before)).split(QLatin1Char('\n'));

@@ -6,6 +6,8 @@
 #include "Corvath/util/GeneralUtilityFileOps.h"
 #include "Corvath/util/GeneralUtilityPaths.h"
 
+#include "Platform/Metadata.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -107,13 +109,18 @@ bool GeneralUtilityAdmin::moveFileToTrashFrom(const QString& path)
         path, GeneralUtilityPaths::userTrashPath() + QLatin1Char('/') + QFileInfo(path).fileName(), fixedPrompt());
 }
 
-bool GeneralUtilityAdmin::mkdirWithAuth(const QString& path, const QString& withTips)
+namespace {
+
+// Makes path's folders a step at a time in the folder held open, from the home
+// or the Mac root (from "/" for a path outside both), never through a link: a
+// link or anything but a folder on the way or at the name is refused, never
+// removed. made holds the folder itself when the user could make it; the
+// administrator is asked by path, and only where no one but root can change
+// the way to the first folder not made.
+bool makeFolders(const QString& path, const QString& withTips, DescriptorWalk::Folder* made)
 {
     if (path.isEmpty())
         return false;
-    // Made a step at a time in the folder held open, from the home or the Mac
-    // root (from "/" for a path outside both), never through a link: a link or
-    // anything but a folder on the way or at the name is refused, never removed.
     const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     const QString anchor = DescriptorWalk::anchorOf(clean);
     const QString start = anchor.isEmpty() ? QStringLiteral("/") : anchor;
@@ -130,25 +137,43 @@ bool GeneralUtilityAdmin::mkdirWithAuth(const QString& path, const QString& with
         }
         dir = std::move(next);
     }
-    if (err == 0 && dir.isOpen())
+    if (err == 0 && dir.isOpen()) {
+        *made = std::move(dir);
         return true;
-    // What only root may make is asked of the administrator by path, so only
-    // where no one but root can change the way to the first folder not made.
+    }
     if ((err != EACCES && err != EPERM) || !DescriptorWalk::onlyRootCanChange(reached, DescriptorWalk::NotALink))
         return false;
-    return runWithAuth({ QStringLiteral("/bin/mkdir"), QStringLiteral("-p"), QStringLiteral("--"), clean }, withTips);
+    return GeneralUtilityAdmin::runWithAuth(
+        { QStringLiteral("/bin/mkdir"), QStringLiteral("-p"), QStringLiteral("--"), clean }, withTips);
+}
+
+} // namespace
+
+bool GeneralUtilityAdmin::mkdirWithAuth(const QString& path, const QString& withTips)
+{
+    DescriptorWalk::Folder made;
+    return makeFolders(path, withTips, &made);
 }
 
 bool GeneralUtilityAdmin::mkHideDirWithAuth(const QString& path, const QString& withTips)
 {
-    if (!mkdirWithAuth(path, withTips))
+    DescriptorWalk::Folder made;
+    if (!makeFolders(path, withTips, &made))
         return false;
-    // The folder normally exists at once; wait a little for a slow file system, not for ever.
-    for (int i = 0; i < 2000 && !QFileInfo(path).isDir(); ++i)
-        ::usleep(500);
-    if (!QFileInfo(path).isDir())
-        return false;
-    return GeneralUtilityFileOps::setFileInvisibility(true, path);
+    // Marked on the folder made, never on what its path leads to by now. One
+    // the administrator made is opened through real folders, as it was made;
+    // it normally stands at once: a slow file system is waited for a little.
+    for (int i = 0; i < 2000 && !made.isOpen(); ++i) {
+        const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        const QString anchor = DescriptorWalk::anchorOf(clean);
+        made = DescriptorWalk::openFolderBelow(
+            QFile::encodeName(anchor.isEmpty() ? QStringLiteral("/") : anchor), QFile::encodeName(clean));
+        if (!made.isOpen() && errno != ENOENT)
+            return false;
+        if (!made.isOpen())
+            ::usleep(500);
+    }
+    return made.isOpen() && Platform::Metadata::setHiddenOpen(made.fd(), true);
 }
 
 namespace {
