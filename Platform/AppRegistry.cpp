@@ -45,6 +45,7 @@ struct Walk {
     QStringList found;
     int above = -1;
     QByteArray entry;
+    bool outermost = false;
 };
 
 // Plain folder reads: the registry is walked at every catalogue listing. The
@@ -74,16 +75,20 @@ static void collect(
             return;
         const QByteArray path = at.folder + '/' + name;
         const size_t len = strlen(name);
-        if (len >= 4 && strcasecmp(name + len - 4, ".app") == 0)
+        if (len >= 4 && strcasecmp(name + len - 4, ".app") == 0) {
             out.append(QFile::decodeName(path));
+            // Below such a name every bundle is nested (the suffix compared as written).
+            if (at.outermost && strcmp(name + len - 4, ".app") == 0)
+                return;
+        }
         // A bundle's executables and signature hold no bundles.
         if (at.inContents && (strcmp(name, "MacOS") == 0 || strcmp(name, "_CodeSignature") == 0))
             return;
         if (at.depth >= kMaxDepth)
             return;
         // Held only while it is walked or, handed on, until the walks below end.
-        Walk below { path, at.depth + 1, strcmp(name, "Contents") == 0, {}, !deeper || held ? fd : -1,
-            QByteArray(name) };
+        Walk below { path, at.depth + 1, strcmp(name, "Contents") == 0, {}, !deeper || held ? fd : -1, QByteArray(name),
+            at.outermost };
         if (deeper) {
             deeper->push_back(std::move(below));
             handedOn = true;
@@ -99,7 +104,16 @@ static void collect(
 
 namespace {
 thread_local Listing* t_listing = nullptr;
+thread_local bool t_outermost = false;
 }
+
+Outermost::Outermost()
+    : m_previous(t_outermost)
+{
+    t_outermost = true;
+}
+
+Outermost::~Outermost() { t_outermost = m_previous; }
 
 Listing::Listing()
     : m_previous(t_listing)
@@ -114,7 +128,7 @@ static QStringList walkApplicationPaths();
 QStringList allApplicationPaths()
 {
     Listing* listing = t_listing;
-    if (!listing)
+    if (!listing || (t_outermost && !listing->m_listed))
         return walkApplicationPaths();
     if (!listing->m_listed) {
         listing->m_paths = walkApplicationPaths();
@@ -128,12 +142,14 @@ static QStringList walkApplicationPaths()
     QStringList out;
     std::vector<Walk> below;
     std::vector<int> held;
+    const bool outermost = t_outermost;
     for (const QString& folder : applicationFolders())
-        collect({ QFile::encodeName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())), 1, false, {}, -1, {} }, out,
-            &below, &held);
+        collect({ QFile::encodeName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())), 1, false, {}, -1, {},
+                    outermost },
+            out, &below, &held);
     for (const QString& folder : userFolders())
         collect({ QFile::encodeName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())), kMaxDepth - 1, false, {},
-                    -1, {} },
+                    -1, {}, outermost },
             out, &below, &held);
     // What lies below the application folders is walked many folders at a
     // time; the sort fixes the order.
@@ -164,7 +180,8 @@ QString pathForBundleIdentifier(const QString& bundleIdentifier)
     if (bundleIdentifier.isEmpty())
         return QString();
     const QStringList paths = allApplicationPaths();
-    Listing* listing = t_listing;
+    // A listing answers only from its own walk.
+    Listing* listing = t_listing && t_listing->m_listed ? t_listing : nullptr;
     if (listing && !listing->m_identified) {
         listing->m_identifiers.reserve(paths.size());
         for (const QString& p : paths)

@@ -45,4 +45,20 @@ private:
     Listing* m_previous;
 };
 
+// While one is alive on a thread, that thread's walks list the bundles they
+// meet without looking inside them: for a caller that drops every application
+// nested in a bundle (a path with a component ending in ".app"), which then
+// costs no walk of each bundle's Contents. Nested ones a listing on the thread
+// already holds are still given; a walk made here is kept by no listing.
+class Outermost {
+public:
+    Outermost();
+    ~Outermost();
+    Outermost(const Outermost&) = delete;
+    Outermost& operator=(const Outermost&) = delete;
+
+private:
+    bool m_previous;
+};
+
 } // namespace Platform::AppRegistry

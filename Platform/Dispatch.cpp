@@ -1,4 +1,5 @@
 #include "Platform/Dispatch.h"
+#include "Platform/DispatchTestHook.h"
 #include "Platform/WalkContext.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -110,32 +112,62 @@ void after(int ms, std::function<void()> fn, bool onMain)
     });
 }
 
+static std::atomic<void (*)()> g_helperHook { nullptr };
+
+void setApplyHelperHook(void (*hook)()) { g_helperHook = hook; }
+
 void apply(long long count, int width, const std::function<void(long long)>& fn)
 {
     static QThreadPool pool;
     if (width <= 0)
         width = QThread::idealThreadCount();
-    std::atomic<long long> next { 0 };
-    // The caller's stop flag and tally go with the work, so a stop reaches
-    // every helper's walks too.
-    const WalkContext::Context context = WalkContext::current();
-    const auto work = [&] {
-        const WalkContext::Scope scope(context);
-        for (long long k = next++; k < count; k = next++)
-            fn(k);
+    // A helper may start after the caller ran out of work, on a loaded machine
+    // many milliseconds later: the caller waits only for helpers that are
+    // working, and one that starts late finds nothing left and never calls fn.
+    struct Shared {
+        std::atomic<long long> next { 0 };
+        std::mutex lock;
+        std::condition_variable idle;
+        int working = 0; // under lock
+        const std::function<void(long long)>* fn = nullptr; // valid while the caller waits
+        long long count = 0;
+        // The caller's stop flag and tally go with the work, so a stop reaches
+        // every helper's walks too.
+        WalkContext::Context context;
     };
-    long long wanted = std::min<long long>(count - 1, width - 1);
-    int helpers = 0;
-    QSemaphore done;
-    for (; helpers < wanted; ++helpers) {
-        if (!pool.tryStart([&] {
-                work();
-                done.release();
-            }))
+    const auto shared = std::make_shared<Shared>();
+    shared->fn = &fn;
+    shared->count = count;
+    shared->context = WalkContext::current();
+    const auto help = [shared] {
+        if (const auto hook = g_helperHook.load())
+            hook();
+        {
+            std::lock_guard hold(shared->lock);
+            if (shared->next.load() >= shared->count)
+                return;
+            ++shared->working;
+        }
+        {
+            const WalkContext::Scope scope(shared->context);
+            for (long long k = shared->next++; k < shared->count; k = shared->next++)
+                (*shared->fn)(k);
+        }
+        std::lock_guard hold(shared->lock);
+        if (--shared->working == 0)
+            shared->idle.notify_all();
+    };
+    const long long wanted = std::min<long long>(count - 1, width - 1);
+    for (long long helpers = 0; helpers < wanted; ++helpers) {
+        if (!pool.tryStart(help))
             break;
     }
-    work();
-    done.acquire(helpers);
+    for (long long k = shared->next++; k < count; k = shared->next++)
+        fn(k);
+    // Every index is taken; those that took one finish it. A helper that
+    // comes in from here on sees none left under the lock.
+    std::unique_lock hold(shared->lock);
+    shared->idle.wait(hold, [&] { return shared->working == 0; });
 }
 
 void waitForGlobal() { QThreadPool::globalInstance()->waitForDone(); }

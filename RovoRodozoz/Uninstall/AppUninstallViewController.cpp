@@ -292,9 +292,15 @@ void AppUninstallViewController::runLoad()
     m_sizedUnshown.clear();
     showCountingState();
     m_loadJob->start([op = m_uninstallOP, gate = m_sizeGate, bridge = m_bridge] {
+        // The sizes wait until the rows are on screen (onLoadCompleted lets them go):
+        // their walks would only take the drawing's time.
+        gate->pause();
         op->queryUninstallApplications({ GeneralUtility::localApplicationPath(),
             GeneralUtility::systemApplicationPath(), GeneralUtility::userApplicationPath() });
-        // The rows are on their way to the screen; each size follows as its walks end.
+        // A listing that gave no rows sends no completion: nothing lets go.
+        if (!op->uninstallApplist().isEmpty() && !gate->waitWhilePaused())
+            return;
+        // Each size follows as its walks end.
         const Platform::WalkContext::Scope sizing({ gate->stopFlag(), nullptr, gate.get() });
         op->sizeExecutables([&bridge](const Record& app) { bridge->recordSized(app); });
     });

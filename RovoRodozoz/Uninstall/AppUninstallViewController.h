@@ -83,6 +83,8 @@ public:
     // Views, for the window and the tests.
     OutlineView* appOutlineView() const { return m_appOutlineView; }
     QLineEdit* tfSearch() const { return m_tfSearch; }
+    // Holds the sizes' walks from the listing until the rows are on screen; a test sees them held.
+    const Platform::WalkContext::Gate* sizeGate() const { return m_sizeGate.get(); }
     SortImageView* sortImage(quint64 tag) const;
     ClickImageView* btnRefresh() const { return m_btnRefresh; }
     QWidget* shownPanel() const { return m_shownPanel; }

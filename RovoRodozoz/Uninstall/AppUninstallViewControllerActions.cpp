@@ -17,6 +17,7 @@
 #include "Platform/AppKit/TextView.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
+#include "Platform/WalkContext.h"
 #include "RovoRodozoz/Bridge/AppsDelegateBridge.h"
 #include "RovoRodozoz/Bridge/BridgeJob.h"
 #include "RovoRodozoz/Buttons/ClickImageView.h"
@@ -70,6 +71,9 @@ void AppUninstallViewController::onLoadCompleted()
         showNoData();
     }
     callUninstallHandler();
+    // After the rows bound by filterData: the sizes' walks start once they are on screen.
+    if (m_sizeGate)
+        Platform::Dispatch::main([gate = m_sizeGate] { gate->resume(); });
 }
 
 void AppUninstallViewController::onSizeCounted(const Record& app)

@@ -43,6 +43,43 @@ TEST(AppRegistry, FindsTheBundleOfAnIdentifier)
     EXPECT_TRUE(Platform::AppRegistry::pathForBundleIdentifier(QString()).isNull());
 }
 
+// A caller that drops nested applications has the walk look into no bundle
+// named "….app" (as written: the callers' test of nesting is case-sensitive).
+// A listing on the thread neither keeps such a walk nor answers from it.
+TEST(AppRegistry, AnOutermostWalkLooksIntoNoBundleAndNoListingKeepsIt)
+{
+    MacTree t;
+    const QString zed = t.app(spec(QStringLiteral("Zed"), QStringLiteral("com.z.zed")));
+    const QString helper = t.app(spec(QStringLiteral("Helper"), QStringLiteral("com.z.helper"),
+        QStringLiteral("/Applications/Zed.app/Contents/Library/LoginItems")));
+    const QString tool
+        = t.app(spec(QStringLiteral("Tool"), QStringLiteral("com.t.tool"), QStringLiteral("/Applications/Tools")));
+    t.folder(QStringLiteral("/Applications/Old.APP"));
+    const QString inner
+        = t.app(spec(QStringLiteral("Inner"), QStringLiteral("com.o.inner"), QStringLiteral("/Applications/Old.APP")));
+    QStringList all = { zed, helper, tool, inner, t.path(QStringLiteral("/Applications/Old.APP")) };
+    std::sort(all.begin(), all.end());
+    QStringList outer = all;
+    outer.removeOne(helper);
+    ASSERT_EQ(allApplicationPaths(), all);
+    {
+        const Platform::AppRegistry::Outermost outermost;
+        EXPECT_EQ(allApplicationPaths(), outer);
+    }
+    {
+        const Platform::AppRegistry::Listing listing;
+        {
+            const Platform::AppRegistry::Outermost outermost;
+            EXPECT_EQ(allApplicationPaths(), outer);
+            EXPECT_EQ(Platform::AppRegistry::pathForBundleIdentifier(QStringLiteral("com.z.zed")), zed);
+        }
+        EXPECT_EQ(allApplicationPaths(), all) << "the listing kept the outermost walk";
+        EXPECT_EQ(Platform::AppRegistry::pathForBundleIdentifier(QStringLiteral("com.z.helper")), helper);
+        const Platform::AppRegistry::Outermost outermost;
+        EXPECT_EQ(allApplicationPaths(), all) << "what the listing holds is given";
+    }
+}
+
 // Within a listing each lookup answers as a walk of its own would, from the
 // one walk the listing made; a bundle added meanwhile is seen once it ends.
 TEST(AppRegistry, AListingAnswersEachLookupAsAWalkWould)

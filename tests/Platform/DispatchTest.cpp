@@ -1,4 +1,5 @@
 #include "Platform/Dispatch.h"
+#include "Platform/DispatchTestHook.h"
 #include "Platform/WalkContext.h"
 
 #include <QCoreApplication>
@@ -168,6 +169,35 @@ TEST(Dispatch, ApplyRunsEveryIndexOnceWithinItsWidthAndNestsWithoutWaiting)
     std::atomic<long long> inner { 0 };
     D::apply(64, 0, [&](long long) { D::apply(64, 0, [&](long long) { ++inner; }); });
     EXPECT_EQ(inner.load(), 64 * 64);
+}
+
+// On a loaded machine a helper may begin long after the caller ran out of
+// work: the caller returns without waiting for it, and it then calls nothing.
+TEST(Dispatch, ApplyDoesNotWaitForHelpersThatBeginLate)
+{
+    static std::atomic<bool> letGo { false };
+    static std::atomic<int> entered { 0 }, left { 0 };
+    letGo = false;
+    entered = left = 0;
+    D::setApplyHelperHook([] {
+        ++entered;
+        QDeadlineTimer bound(5000);
+        while (!letGo && !bound.hasExpired())
+            QThread::msleep(1);
+        ++left;
+    });
+    std::atomic<int> calls { 0 };
+    D::apply(64, 4, [&](long long) { ++calls; });
+    const int leftBeforeReturn = left;
+    EXPECT_EQ(calls.load(), 64);
+    letGo = true;
+    QDeadlineTimer bound(5000);
+    while ((entered.load() == 0 || left.load() < entered.load()) && !bound.hasExpired())
+        QThread::msleep(1);
+    D::setApplyHelperHook(nullptr);
+    EXPECT_GT(entered.load(), 0) << "no helper was taken";
+    EXPECT_EQ(leftBeforeReturn, 0) << "the caller waited for helpers that had not begun";
+    EXPECT_EQ(calls.load(), 64);
 }
 
 // Work handed to helpers answers to the caller's stop and adds to its tally:

@@ -26,6 +26,7 @@
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
 #include "Platform/WalkContext.h"
+#include "RovoRodozoz/Bridge/AppsDelegateBridge.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
 #include "RovoRodozoz/Buttons/GrayGradientButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
@@ -266,6 +267,44 @@ TEST(AppUninstallPages, RowsShowBeforeTheirSizesWhichFollowEqualToDu)
     }
     EXPECT_EQ(p.list->selectedApp(), p.app(rows.first()));
     EXPECT_EQ(p.list->queryApps(1, 1).value(0), p.app(rows.first()));
+}
+
+// The sizes' walks wait until the rows are on screen: none is walked while the
+// listing is drawn, and each size reaches a page that shows its row. The
+// events are let in only once the worker holds or has begun walking.
+TEST(AppUninstallPages, SizesAreWalkedOnlyOnceTheRowsAreOnScreen)
+{
+    Pages p;
+    static std::atomic<const Platform::WalkContext::Gate*> s_gate { nullptr };
+    static std::atomic<int> s_sizeWalks { 0 };
+    s_sizeWalks = 0;
+    Platform::WalkContext::setStopTestHook([] {
+        if (const auto* gate = s_gate.load(); gate && Platform::WalkContext::current().gate == gate)
+            ++s_sizeWalks;
+    });
+    p.list->show();
+    s_gate = p.list->sizeGate();
+    ASSERT_TRUE(p.list->sizeGate());
+    QElapsedTimer t;
+    t.start();
+    while (p.list->sizeGate()->heldCount() == 0 && s_sizeWalks == 0 && t.elapsed() < kShortWaitMs)
+        QThread::msleep(1);
+    if (s_sizeWalks > 0)
+        QThread::msleep(200); // sizes on their way before the rows
+    EXPECT_EQ(s_sizeWalks.load(), 0) << "sizes were walked before the rows were drawn";
+    auto* bridge = dynamic_cast<AppsDelegateBridge*>(p.list->uninstallOP()->delegate());
+    ASSERT_TRUE(bridge);
+    int sized = 0, beforeRows = 0;
+    QObject::connect(bridge, &AppsDelegateBridge::sizeCounted, p.list.get(), [&] {
+        ++sized;
+        beforeRows += p.list->appOutlineView()->numberOfRows() == 0 ? 1 : 0;
+    });
+    ASSERT_TRUE(waitFor([&] { return p.list->loadCompleted() && !p.list->countingSizes(); }, kShortWaitMs));
+    Platform::WalkContext::setStopTestHook(nullptr);
+    s_gate = nullptr;
+    EXPECT_GT(s_sizeWalks.load(), 0);
+    EXPECT_GT(sized, 0);
+    EXPECT_EQ(beforeRows, 0);
 }
 
 namespace {

@@ -341,11 +341,18 @@ const AppList& AppOperation::getAllAllowUninstallApps(const RefusedAppCallback& 
     m_allowUninstallApps.clear();
     m_allowedIndex.invalidate();
     m_unsupportedApps.clear();
-    offerListed(queryAllInstalledAppWithFilter(defaultFolders()), [&](const AppEntity& app) {
+    offerListed(outermostApps(defaultFolders()), [&](const AppEntity& app) {
         if (callback)
             callback(app.appPath(), true);
     });
     return m_allowUninstallApps;
+}
+
+// What offerListed keeps: nested bundles are dropped there, so the registry need not look inside bundles.
+AppList AppOperation::outermostApps(const QStringList& folders)
+{
+    const Platform::AppRegistry::Outermost outermost;
+    return queryAllInstalledAppWithFilter(folders);
 }
 
 void AppOperation::offerListed(const AppList& apps, const std::function<void(const AppEntity&)>& refused)
@@ -384,7 +391,7 @@ const AppList& AppOperation::getAllowUninstallAppsForPaths(
             break;
     }
     if (!kept.isEmpty()) {
-        offerListed(queryAllInstalledAppWithFilter(kept), [&](const AppEntity& app) {
+        offerListed(outermostApps(kept), [&](const AppEntity& app) {
             if (callback)
                 callback(app.appPath(), app.appDisplayName(), true);
         });

@@ -164,6 +164,9 @@ protected:
     // an identifier or name and those inside another; a system one is handed
     // to refused instead.
     void offerListed(const AppList& apps, const std::function<void(const AppEntity&)>& refused);
+    // The folders' applications as queryAllInstalledAppWithFilter lists them, but with no
+    // walk inside a bundle: a nested one may be missing, for callers that drop those.
+    AppList outermostApps(const QStringList& folders);
 
     QString m_systemLanguage;
     QVariantMap m_keepLanguages;
