@@ -77,8 +77,8 @@ static void collect(
         const size_t len = strlen(name);
         if (len >= 4 && strcasecmp(name + len - 4, ".app") == 0) {
             out.append(QFile::decodeName(path));
-            // Below such a name every bundle is nested (the suffix compared as written).
-            if (at.outermost && strcmp(name + len - 4, ".app") == 0)
+            // Below such a name every bundle is nested, in any case, as the page takes it.
+            if (at.outermost)
                 return;
         }
         // A bundle's executables and signature hold no bundles.

@@ -47,7 +47,7 @@ private:
 
 // While one is alive on a thread, that thread's walks list the bundles they
 // meet without looking inside them: for a caller that drops every application
-// nested in a bundle (a path with a component ending in ".app"), which then
+// nested in a bundle (a path with a component ending in ".app", in any case), which then
 // costs no walk of each bundle's Contents. Nested ones a listing on the thread
 // already holds are still given; a walk made here is kept by no listing.
 class Outermost {

@@ -61,6 +61,7 @@ TEST(AppRegistry, AnOutermostWalkLooksIntoNoBundleAndNoListingKeepsIt)
     std::sort(all.begin(), all.end());
     QStringList outer = all;
     outer.removeOne(helper);
+    outer.removeOne(inner); // a bundle named in capitals is a bundle too
     ASSERT_EQ(allApplicationPaths(), all);
     {
         const Platform::AppRegistry::Outermost outermost;
