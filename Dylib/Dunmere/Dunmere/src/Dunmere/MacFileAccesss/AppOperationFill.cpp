@@ -141,7 +141,11 @@ bool AppOperation::wBscInfoFrPath(const QString& path, AppEntity* app)
     app->setAppIcon(AppIcon::foundApart([info, path] { return getOrCreateIconPath(info, path); },
         [info, path] {
             const QImage icon = makeIconImage(info, path);
-            return icon.isNull() ? genericAppIcon(128) : icon;
+            if (!icon.isNull())
+                return icon;
+            // Drawn once: every application without artwork shares it.
+            static const QImage generic = genericAppIcon(128);
+            return generic;
         }));
     const QString identifier = textValue(info, "CFBundleIdentifier");
     app->setAppBundleIdentifer(identifier);
