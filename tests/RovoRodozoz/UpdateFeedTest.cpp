@@ -345,6 +345,18 @@ TEST_F(UpdateFeed, TheWindowsCheckFetchesBothFeedsOffTheMainThread)
 
 namespace {
 
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// An act on what a held folder gives, and what the folder first opened then holds.
+template <class Held> struct HeldAct {
+    const char* name;
+    std::function<bool(const Held&, int)> run;
+    std::function<QStringList(int times)> after;
+};
+
 class HeldFeedCache : public Support::TrustedHttpsTest {
 protected:
     void SetUp() override
@@ -359,12 +371,66 @@ protected:
         stopServer();
         RuntimeStatus::releaseShared();
     }
-};
 
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
+    // Each act, as root cleaning for alice and as alice herself, on what open() gives for
+    // the folder prepare() makes (it also plants bob's folder, and names both): the folder
+    // is then swapped for a link to bob's folder once, or back and forth while the act
+    // runs kTimes. Every act must succeed in the folder first opened, and nothing of
+    // bob's may be opened or changed.
+    template <class Held>
+    void eachActKeepsToTheFolderFirstOpened(const QList<HeldAct<Held>>& acts,
+        const std::function<std::pair<QString, QString>(TwoUsers&)>& prepare, const std::function<Held()>& open)
+    {
+        constexpr int kTimes = 8;
+        for (const bool asAlice : { false, true }) {
+            for (const bool swapping : { false, true }) {
+                for (const HeldAct<Held>& act : acts) {
+                    SCOPED_TRACE(std::string(act.name) + (asAlice ? ", as alice" : ", as root for alice")
+                        + (swapping ? ", swapped back and forth" : ", swapped once"));
+                    MacTree t(QStringLiteral("alice"));
+                    RuntimeStatus::releaseShared();
+                    TwoUsers users(t, asAlice);
+                    const auto [folder, bobs] = prepare(users);
+                    users.ownHome();
+                    const auto before = users.snapshot();
+                    auto watch = users.watchBobsFiles();
+                    const QString real = swapping ? folder : folder + QStringLiteral(" (real)");
+                    const QString link = folder + QStringLiteral(" (link)");
+                    const int times = swapping ? kTimes : 1;
+                    QList<bool> done;
+                    ASSERT_TRUE(TwoUsers::run(asAlice, [&] {
+                        const Held held = open();
+                        ASSERT_TRUE(held.isOpen());
+                        if (swapping) {
+                            LinkSwapper swapper(folder, QFileInfo(link).fileName(), bobs);
+                            ASSERT_TRUE(swapper.isValid());
+                            swapper.start();
+                            for (int i = 0; i < times; ++i)
+                                done.append(act.run(held, i));
+                            swapper.stop();
+                            ::unlink(QFile::encodeName(link).constData());
+                        } else {
+                            ASSERT_EQ(
+                                ::rename(QFile::encodeName(folder).constData(), QFile::encodeName(real).constData()),
+                                0);
+                            ASSERT_EQ(
+                                ::symlink(QFile::encodeName(bobs).constData(), QFile::encodeName(folder).constData()),
+                                0);
+                            done.append(act.run(held, 0));
+                        }
+                    }));
+                    EXPECT_EQ(done, QList<bool>(times, true));
+                    EXPECT_EQ(entries(real), act.after(times));
+                    EXPECT_EQ(entries(bobs), QStringList { QStringLiteral("keep") });
+                    EXPECT_EQ(watch.opened(), "");
+                    const QStringList changed
+                        = QString::fromStdString(users.changedSince(before)).split(QLatin1Char('\n'));
+                    EXPECT_EQ(changed.filter(QStringLiteral("/Users/bob")), QStringList());
+                }
+            }
+        }
+    }
+};
 
 } // namespace
 
@@ -374,16 +440,10 @@ QStringList entries(const QString& folder)
 // changed; as root cleaning for alice and as alice herself.
 TEST_F(HeldFeedCache, EachActGoesToTheFolderFirstOpenedWhateverIsSwappedIn)
 {
-    constexpr int kTimes = 8;
     const auto md5Of = [](int i) { return QStringLiteral("%1").arg(i, 32, 16, QLatin1Char('0')); };
     const QString kept = kMd5B + QStringLiteral(".png");
     const QString url = server->url(QStringLiteral("/a.png"));
-    struct Act {
-        const char* name;
-        std::function<bool(const FeedCache::Folder&, int)> run;
-        std::function<QStringList(int times)> after; // what the folder first opened then holds
-    };
-    const QList<Act> acts {
+    const QList<HeldAct<FeedCache::Folder>> acts {
         { "download",
             [&](const FeedCache::Folder& f, int i) {
                 auto d = CurlDownload::create();
@@ -401,55 +461,18 @@ TEST_F(HeldFeedCache, EachActGoesToTheFolderFirstOpenedWhateverIsSwappedIn)
         { "remove", [&](const FeedCache::Folder& f, int) { return f.removeCached(f.path() + QLatin1Char('/') + kept); },
             [](int) { return QStringList(); } },
     };
-    for (const bool asAlice : { false, true }) {
-        for (const bool swapping : { false, true }) {
-            for (const Act& act : acts) {
-                SCOPED_TRACE(std::string(act.name) + (asAlice ? ", as alice" : ", as root for alice")
-                    + (swapping ? ", swapped back and forth" : ", swapped once"));
-                MacTree t(QStringLiteral("alice"));
-                RuntimeStatus::releaseShared();
-                TwoUsers users(t, asAlice);
-                const QString cache = RuntimeStatus::shared().downloadCacheFolder() + QStringLiteral("/AdCache");
-                const QString bobs = QFileInfo(users.writeBobs(QStringLiteral("AdCache/keep"), "bob's")).path();
-                ASSERT_TRUE(QDir().mkpath(cache));
-                QFile mine(cache + QLatin1Char('/') + kept);
-                ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
-                mine.write("alice's");
-                mine.close();
-                users.ownHome();
-                const auto before = users.snapshot();
-                auto watch = users.watchBobsFiles();
-                const QString real = swapping ? cache : cache + QStringLiteral(" (real)");
-                const int times = swapping ? kTimes : 1;
-                QList<bool> done;
-                ASSERT_TRUE(TwoUsers::run(asAlice, [&] {
-                    const FeedCache::Folder folder = FeedCache::cacheFolder();
-                    ASSERT_TRUE(folder.isOpen());
-                    if (swapping) {
-                        LinkSwapper swapper(cache, QStringLiteral("AdCache (link)"), bobs);
-                        ASSERT_TRUE(swapper.isValid());
-                        swapper.start();
-                        for (int i = 0; i < times; ++i)
-                            done.append(act.run(folder, i));
-                        swapper.stop();
-                        ::unlink(QFile::encodeName(cache + QStringLiteral(" (link)")).constData());
-                    } else {
-                        ASSERT_EQ(
-                            ::rename(QFile::encodeName(cache).constData(), QFile::encodeName(real).constData()), 0);
-                        ASSERT_EQ(
-                            ::symlink(QFile::encodeName(bobs).constData(), QFile::encodeName(cache).constData()), 0);
-                        done.append(act.run(folder, 0));
-                    }
-                }));
-                EXPECT_EQ(done, QList<bool>(times, true));
-                EXPECT_EQ(entries(real), act.after(times));
-                EXPECT_EQ(entries(bobs), QStringList { QStringLiteral("keep") });
-                EXPECT_EQ(watch.opened(), "");
-                const QStringList changed = QString::fromStdString(users.changedSince(before)).split(QLatin1Char('\n'));
-                EXPECT_EQ(changed.filter(QStringLiteral("/Users/bob")), QStringList());
-            }
-        }
-    }
+    eachActKeepsToTheFolderFirstOpened<FeedCache::Folder>(
+        acts,
+        [&](TwoUsers& users) {
+            const QString cache = RuntimeStatus::shared().downloadCacheFolder() + QStringLiteral("/AdCache");
+            const QString bobs = QFileInfo(users.writeBobs(QStringLiteral("AdCache/keep"), "bob's")).path();
+            EXPECT_TRUE(QDir().mkpath(cache));
+            QFile mine(cache + QLatin1Char('/') + kept);
+            EXPECT_TRUE(mine.open(QIODevice::WriteOnly));
+            mine.write("alice's");
+            return std::make_pair(cache, bobs);
+        },
+        [] { return FeedCache::cacheFolder(); });
 }
 
 // The feed file is made in the temporary folder held from when it was reached
@@ -459,68 +482,30 @@ TEST_F(HeldFeedCache, EachActGoesToTheFolderFirstOpenedWhateverIsSwappedIn)
 // root cleaning for alice and as alice herself.
 TEST_F(HeldFeedCache, AFeedFileIsFetchedReadAndClearedInTheFolderFirstOpened)
 {
-    constexpr int kTimes = 8;
     const QByteArray body("<plist>the feed</plist>");
     server->setRoute("/feed.plist", { body });
     const QString url = server->url(QStringLiteral("/feed.plist"));
-    struct Act {
-        const char* name;
-        std::function<bool(const FeedCache::FeedFile&, int)> run;
-        QStringList after; // what the folder first opened then holds
-    };
-    const QList<Act> acts {
+    const QList<HeldAct<FeedCache::FeedFile>> acts {
         { "download and read back",
             [&](const FeedCache::FeedFile& f, int i) {
                 // Fetched once (a second fetch would add to it), read back each time.
                 auto d = CurlDownload::create();
                 return (i > 0 || f.download(*d, url, 0) == 0) && f.read() == body;
             },
-            { QStringLiteral("feed.plist") } },
-        { "clear", [](const FeedCache::FeedFile& f, int) { return f.clear(); }, {} },
+            [](int) { return QStringList { QStringLiteral("feed.plist") }; } },
+        { "clear", [](const FeedCache::FeedFile& f, int) { return f.clear(); }, [](int) { return QStringList(); } },
     };
-    for (const bool asAlice : { false, true }) {
-        for (const bool swapping : { false, true }) {
-            for (const Act& act : acts) {
-                SCOPED_TRACE(std::string(act.name) + (asAlice ? ", as alice" : ", as root for alice")
-                    + (swapping ? ", swapped back and forth" : ", swapped once"));
-                MacTree t(QStringLiteral("alice"));
-                RuntimeStatus::releaseShared();
-                TwoUsers users(t, asAlice);
-                const QString tmp = RuntimeStatus::shared().hiddenConfigPath() + QStringLiteral("/tmp");
-                const QString bobs = QFileInfo(users.writeBobs(QStringLiteral("tmp/keep"), "bob's")).path();
-                users.ownHome();
-                const auto before = users.snapshot();
-                auto watch = users.watchBobsFiles();
-                const QString real = swapping ? tmp : tmp + QStringLiteral(" (real)");
-                const int times = swapping ? kTimes : 1;
-                QList<bool> done;
-                ASSERT_TRUE(TwoUsers::run(asAlice, [&] {
-                    const FeedCache::FeedFile file = FeedCache::freshFeedFile(QStringLiteral("feed.plist"));
-                    ASSERT_TRUE(file.isOpen());
-                    ASSERT_EQ(file.path(), tmp + QStringLiteral("/feed.plist"));
-                    EXPECT_TRUE(Platform::Metadata::finderFlags(tmp) & Platform::Metadata::kIsInvisible);
-                    if (swapping) {
-                        LinkSwapper swapper(tmp, QStringLiteral("tmp (link)"), bobs);
-                        ASSERT_TRUE(swapper.isValid());
-                        swapper.start();
-                        for (int i = 0; i < times; ++i)
-                            done.append(act.run(file, i));
-                        swapper.stop();
-                        ::unlink(QFile::encodeName(tmp + QStringLiteral(" (link)")).constData());
-                    } else {
-                        ASSERT_EQ(::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(real).constData()), 0);
-                        ASSERT_EQ(
-                            ::symlink(QFile::encodeName(bobs).constData(), QFile::encodeName(tmp).constData()), 0);
-                        done.append(act.run(file, 0));
-                    }
-                }));
-                EXPECT_EQ(done, QList<bool>(times, true));
-                EXPECT_EQ(entries(real), act.after);
-                EXPECT_EQ(entries(bobs), QStringList { QStringLiteral("keep") });
-                EXPECT_EQ(watch.opened(), "");
-                const QStringList changed = QString::fromStdString(users.changedSince(before)).split(QLatin1Char('\n'));
-                EXPECT_EQ(changed.filter(QStringLiteral("/Users/bob")), QStringList());
-            }
-        }
-    }
+    QString tmp;
+    eachActKeepsToTheFolderFirstOpened<FeedCache::FeedFile>(
+        acts,
+        [&](TwoUsers& users) {
+            tmp = RuntimeStatus::shared().hiddenConfigPath() + QStringLiteral("/tmp");
+            return std::make_pair(tmp, QFileInfo(users.writeBobs(QStringLiteral("tmp/keep"), "bob's")).path());
+        },
+        [&] {
+            FeedCache::FeedFile file = FeedCache::freshFeedFile(QStringLiteral("feed.plist"));
+            EXPECT_EQ(file.path(), tmp + QStringLiteral("/feed.plist"));
+            EXPECT_TRUE(Platform::Metadata::finderFlags(tmp) & Platform::Metadata::kIsInvisible);
+            return file;
+        });
 }
