@@ -492,6 +492,10 @@ TEST(UninstallOperation, ListedRecordsHoldTheBundlesSpotlightValues)
     m.t.metadata(m.foo, QStringLiteral("kMDItemContentCreationDate"), created);
     m.t.metadata(m.foo, QStringLiteral("kMDItemLastUsedDate"), used);
     m.t.metadata(m.foo, QStringLiteral("kMDItemUseCount"), qlonglong(7));
+    // A bundle without a last-used date is dated by its access time. Made just now, its
+    // first read (the listing's own) would still move that time (relatime), and a slow run
+    // would read a later date after the listing than in it: read once before, it holds.
+    ASSERT_FALSE(QDir(m.code).entryList().isEmpty());
 
     UninstallOperation op;
     op.queryUninstallApplications({ m.applications() });
