@@ -362,11 +362,12 @@ QWidget* ContentViewController::makePage(qint64 identify)
             this);
     } else if (identify == 5) {
         // Its lists, once read or changed, are what its tip counts.
-        page = reportingTo(new SpecialUninstallViewController([self] {
+        auto* special = new SpecialUninstallViewController([self] {
             if (self)
                 self->updateSpecialUninstallTip();
-        }),
-            this);
+        });
+        special->setAppCountHandler(junkTip);
+        page = reportingTo(special, this);
     } else {
         QString title;
         for (const MenuEntry& e : kMenu)

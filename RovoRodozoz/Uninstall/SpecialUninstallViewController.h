@@ -46,6 +46,9 @@ public:
 
     explicit SpecialUninstallViewController(std::function<void()> updateHandler = nullptr, QWidget* parent = nullptr);
     ~SpecialUninstallViewController() override;
+    // Told after every removal, stopped or not, to count the applications again: a bundle
+    // may have gone with it.
+    void setAppCountHandler(std::function<void(bool)> handler) { m_updateAppCount = std::move(handler); }
 
     bool isLoadingData() const { return m_isLoadingData; }
     bool loadCompleted() const { return m_loadCompleted; }
@@ -167,6 +170,7 @@ private:
     QList<Record>* mutableList(qint64 filter);
 
     std::function<void()> m_updateSpecialUninstall;
+    std::function<void(bool)> m_updateAppCount;
     bool m_isLoadingData = false;
     bool m_loadCompleted = false;
     qint64 m_filterType = 0;

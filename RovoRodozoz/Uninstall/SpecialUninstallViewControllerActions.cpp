@@ -233,6 +233,8 @@ void SpecialUninstallViewController::onStopClick(QObject*)
         m_selectedCount = app->selectedCount();
         keepOutcome(app, true);
         setProcessStep(PageStep::Done);
+        if (m_updateAppCount)
+            m_updateAppCount(true);
     }
 }
 
@@ -362,6 +364,8 @@ void SpecialUninstallViewController::onRemoveCompleted(const Record& record)
         return;
     record->addUpSelectedCountAndSize();
     keepOutcome(record, false);
+    if (m_updateAppCount)
+        m_updateAppCount(true);
     if (record != m_selAppEntity) {
         record->setProcessState(qint64(PageStep::Done));
         return;

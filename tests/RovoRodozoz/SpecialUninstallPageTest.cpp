@@ -699,6 +699,8 @@ TEST(SpecialUninstallPage, PauseAndTheStopQuestionHoldARemovalInsideAnItem)
         auto* page = p.page.get();
         const auto record = page->selAppEntity();
         const QStringList engine { p.tree.path(QStringLiteral("/engine-cache")) };
+        int recounts = 0;
+        page->setAppCountHandler([&](bool recount) { recounts += recount ? 1 : 0; });
         quint64 before = 0;
         HeldRemoval::Rig r;
         r.item = big;
@@ -731,6 +733,8 @@ TEST(SpecialUninstallPage, PauseAndTheStopQuestionHoldARemovalInsideAnItem)
             EXPECT_EQ(page->selectedSize(), listedSize(record)) << "the new review gives what its scan found";
         };
         HeldRemoval::run(r, by);
+        // Stopped or not, the bundle may have gone: the applications are counted again.
+        EXPECT_GT(recounts, 0);
     }
 }
 
