@@ -562,19 +562,19 @@ void ToolBoxViewController::setBarProgress(double progress)
 void ToolBoxViewController::buildDetailViews()
 {
     // The small gray buttons under a title: Review Details, and Scan Again on a stopped result.
-    const auto grayButton = [this](QWidget* panel, const char* title, void (ToolBoxViewController::*action)()) {
+    const auto grayButton = [this](QWidget* panel, const QString& title, void (ToolBoxViewController::*action)()) {
         auto* button = new GrayGradientButton(QRectF(), panel);
         button->setNormalBorderColor(m_descColor, m_descColor, m_descColor, m_descColor);
         button->setRadius(4);
         button->setNormalTextAttributed(PageText::textLook(10, "#9D9DA0FF"), PageText::textLook(10, "#9D9DA0DF"),
             PageText::textLook(10, "#9D9DA0EF"), PageText::textLook(10, "#B3B3B3FF"));
-        button->setTitle(tr_(title));
+        button->setTitle(title);
         button->setAction([this, action](Control*) { (this->*action)(); });
         return button;
     };
-    m_btnDetail = grayButton(m_selectedPanel, "Button_Id16", &ToolBoxViewController::onDetailClick);
+    m_btnDetail = grayButton(m_selectedPanel, tr_("Button_Id16"), &ToolBoxViewController::onDetailClick);
     // As the uninstall pages offer it on a result that left something.
-    m_btnRescan = grayButton(m_resultPanel, "Button_Scan_Again", &ToolBoxViewController::onRescanClick);
+    m_btnRescan = grayButton(m_resultPanel, tr_("Button_Scan_Again"), &ToolBoxViewController::onRescanClick);
     m_btnRescan->hide();
 
     // The outline shows the records of the tool chosen.
