@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -132,41 +133,60 @@ TEST(AdminCommands, PathHelpers)
     EXPECT_EQ(isexecfile(QFile::encodeName(a.path()).constData()), 0); // a folder
 }
 
-// The folder made is marked hidden, also while a folder on the way is swapped
+// The item made is marked hidden, also while a folder on the way is swapped
 // back and forth with a link to another folder holding one of each name: the
-// mark lands on the folder made, never on one the path leads to afterwards.
-TEST(AdminCommands, HiddenFolderIsMadeAndMarked)
+// mark lands on the item made, never on one the path leads to afterwards, and
+// nothing is made where the link leads.
+TEST(AdminCommands, HiddenItemIsMadeAndMarked)
 {
     constexpr int kTimes = 400;
-    MacTree tree;
-    const QString elsewhere = tree.folder(QStringLiteral("~/elsewhere"));
-    const QString way = tree.folder(QStringLiteral("~/x"));
     const auto hidden
         = [](const QString& p) { return (Platform::Metadata::finderFlags(p) & Platform::Metadata::kIsInvisible) != 0; };
+    const struct {
+        const char* maker;
+        bool folder;
+        std::function<bool(const QString&)> make;
+    } makers[] = {
+        { "mkHideDirWithAuth", true,
+            [](const QString& p) { return GeneralUtility::mkHideDirWithAuth(p, QStringLiteral("Please")); } },
+        { "mkHideDir", true, [](const QString& p) { return !GeneralUtility::mkHideDir(p, false).isEmpty(); } },
+        { "mkHideFile", false, [](const QString& p) { return !GeneralUtility::mkHideFile(p, false).isEmpty(); } },
+    };
     const struct {
         const char* name;
         bool swapping;
     } cases[] = { { "plain", false }, { "swapped", true } };
-    for (const auto& c : cases) {
-        for (int i = 0; i < kTimes; ++i)
-            ASSERT_TRUE(QDir().mkpath(elsewhere + QStringLiteral("/%1%2").arg(QLatin1String(c.name)).arg(i)));
-        LinkSwapper swapper(way, QStringLiteral("x (link)"), elsewhere);
-        ASSERT_TRUE(swapper.isValid());
-        if (c.swapping)
-            swapper.start();
-        int made = 0;
-        for (int i = 0; i < kTimes; ++i)
-            made += GeneralUtility::mkHideDirWithAuth(
-                way + QStringLiteral("/%1%2").arg(QLatin1String(c.name)).arg(i), QStringLiteral("Please"));
-        swapper.stop();
-        ASSERT_TRUE(QFile::remove(way + QStringLiteral(" (link)")));
-        const QStringList ours = QDir(way).entryList({ QLatin1String(c.name) + QLatin1Char('*') }, QDir::Dirs);
-        EXPECT_EQ(ours.size(), made) << c.name;
-        for (const QString& name : ours)
-            EXPECT_TRUE(hidden(way + QLatin1Char('/') + name)) << c.name << ' ' << name.toStdString();
-        for (const QString& name : QDir(elsewhere).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            EXPECT_FALSE(hidden(elsewhere + QLatin1Char('/') + name)) << c.name << ' ' << name.toStdString();
-        EXPECT_TRUE(c.swapping || made == kTimes) << c.name;
+    for (const auto& m : makers) {
+        MacTree tree;
+        const QString elsewhere = tree.folder(QStringLiteral("~/elsewhere"));
+        const QString way = tree.folder(QStringLiteral("~/x"));
+        const QDir::Filters kind = m.folder ? QDir::Dirs | QDir::NoDotAndDotDot : QDir::Files;
+        for (const auto& c : cases) {
+            const QString what = QLatin1String(m.maker) + QLatin1Char(' ') + QLatin1String(c.name);
+            for (int i = 0; i < kTimes; ++i) {
+                const QString there = elsewhere + QStringLiteral("/%1%2").arg(QLatin1String(c.name)).arg(i);
+                ASSERT_TRUE(m.folder ? QDir().mkpath(there) : QFile(there).open(QIODevice::WriteOnly));
+            }
+            LinkSwapper swapper(way, QStringLiteral("x (link)"), elsewhere);
+            ASSERT_TRUE(swapper.isValid());
+            if (c.swapping)
+                swapper.start();
+            int made = 0;
+            for (int i = 0; i < kTimes; ++i)
+                made += m.make(way + QStringLiteral("/%1%2").arg(QLatin1String(c.name)).arg(i));
+            swapper.stop();
+            ASSERT_TRUE(QFile::remove(way + QStringLiteral(" (link)")));
+            const QStringList ours = QDir(way).entryList({ QLatin1String(c.name) + QLatin1Char('*') }, kind);
+            EXPECT_EQ(ours.size(), made) << qPrintable(what);
+            for (const QString& name : ours)
+                EXPECT_TRUE(hidden(way + QLatin1Char('/') + name)) << qPrintable(what) << ' ' << name.toStdString();
+            const QStringList there = QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+            EXPECT_EQ(there.size(), (c.swapping ? 2 : 1) * kTimes) << qPrintable(what) << ": made where the link led";
+            for (const QString& name : there)
+                EXPECT_FALSE(hidden(elsewhere + QLatin1Char('/') + name))
+                    << qPrintable(what) << ' ' << name.toStdString();
+            EXPECT_TRUE(c.swapping || made == kTimes) << qPrintable(what);
+        }
     }
 }
 

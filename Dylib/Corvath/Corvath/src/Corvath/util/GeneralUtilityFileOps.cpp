@@ -81,16 +81,73 @@ QString transfer(const QString& source, const QString& toPath, bool replace, boo
     return helperPath(r);
 }
 
-// Makes an empty file or a folder (with its parents) where nothing is.
-bool makeNew(const QString& path, bool folder)
+// The folder that holds path's last step, its missing parents made on the way:
+// the anchor opened as it is, every step below it a real folder, never a link.
+DescriptorWalk::Folder madeParent(const QString& path, QByteArray* name)
 {
-    const QByteArray p = QFile::encodeName(path);
-    if (folder) {
-        QDir().mkpath(parentOf(path));
-        return ::mkdir(p.constData(), 0777) == 0;
+    QString anchor, walked;
+    if (!walkRoute(path, &anchor, &walked) || walked.size() <= anchor.size())
+        return DescriptorWalk::Folder();
+    const QByteArray a = QFile::encodeName(anchor);
+    DescriptorWalk::Folder at(::open(a.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    QList<QByteArray> steps = QFile::encodeName(walked.mid(anchor.size())).split('/');
+    steps.removeAll(QByteArray());
+    if (steps.isEmpty() || steps.contains(".."))
+        return DescriptorWalk::Folder();
+    *name = steps.takeLast();
+    for (const QByteArray& step : std::as_const(steps)) {
+        if (!at.isOpen())
+            break;
+        if (step != ".")
+            at = DescriptorWalk::makeFolderIn(at.fd(), step, 0755);
     }
-    const int fd = ::open(p.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    return fd >= 0 && ::close(fd) == 0;
+    return at;
+}
+
+enum class Made { No, Unmarked, Yes };
+
+// Makes an empty file or a folder (with its parents) where nothing is, and
+// marks it hidden on what was made, never again by its name.
+Made makeNew(const QString& path, bool folder, bool hidden)
+{
+    QByteArray name;
+    const DescriptorWalk::Folder parent = madeParent(path, &name);
+    if (!parent.isOpen())
+        return Made::No;
+    if (folder && ::mkdirat(parent.fd(), name.constData(), 0777) != 0)
+        return Made::No;
+    const int flags = folder ? O_RDONLY | O_DIRECTORY : O_WRONLY | O_CREAT | O_EXCL;
+    const int fd = ::openat(parent.fd(), name.constData(), flags | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return folder ? Made::Unmarked : Made::No;
+    const bool ok = !hidden || Platform::Metadata::setHiddenOpen(fd, true);
+    ::close(fd);
+    return ok ? Made::Yes : Made::Unmarked;
+}
+
+// Marks an item that stands at path, opened in its parent without following a
+// link at its name. A link there is marked as the path names it, as before.
+bool markExisting(const QString& path, bool folder, bool hidden)
+{
+    QByteArray name;
+    QString anchor, walked;
+    DescriptorWalk::Folder parent;
+    if (walkRoute(path, &anchor, &walked))
+        parent = DescriptorWalk::parentBelow(anchor, walked, &name);
+    if (!parent.isOpen())
+        return false;
+    const int fd = ::openat(parent.fd(), name.constData(),
+        (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ELOOP)
+        return hidden ? GeneralUtilityFileOps::hide(path) : GeneralUtilityFileOps::unHide(path);
+    const bool ok = fd >= 0 && Platform::Metadata::setHiddenOpen(fd, hidden);
+    const int why = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (ok || (why != EACCES && why != EPERM))
+        return ok;
+    // Not the user's to mark: the helper's case, with its own checks.
+    return isAllowed(path, Item) && helperFlag(request(hidden ? Helper::HelperHide : Helper::HelperUnhide, path));
 }
 
 QString create(const QString& path, bool replace, bool folder, bool hidden)
@@ -108,17 +165,19 @@ QString create(const QString& path, bool replace, bool folder, bool hidden)
                 return QString();
             ::close(fd);
         }
-        const bool ok = hidden ? GeneralUtilityFileOps::hide(p) : GeneralUtilityFileOps::unHide(p);
-        return ok ? p : QString();
+        return markExisting(p, folder, hidden) ? p : QString();
     }
     if (presence(p) != Presence::Gone)
         p = GeneralUtilityText::generateSolePath(p);
     if (p.isEmpty())
         return QString();
-    if (makeNew(p, folder)) {
-        if (!hidden || GeneralUtilityFileOps::hide(p))
-            return p;
+    switch (makeNew(p, folder, hidden)) {
+    case Made::Yes:
+        return p;
+    case Made::Unmarked:
         return QString();
+    case Made::No:
+        break;
     }
     if (!isAllowed(p, Item))
         return QString();
