@@ -97,6 +97,11 @@ ContentViewController::~ContentViewController()
         m_collectionView->setListener(nullptr);
     if (m_sortOptions)
         m_sortOptions->setDelegate(nullptr);
+    // A page not shown has no parent: it goes here, and with it any work it
+    // started (a page's job may wait for the page before it ends).
+    const QList<QWidget*> pages = m_pages.values();
+    m_pages.clear();
+    qDeleteAll(pages);
     delete m_view;
 }
 

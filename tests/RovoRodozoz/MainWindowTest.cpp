@@ -42,8 +42,10 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QThreadPool>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -54,6 +56,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 using namespace RovoRodozoz;
 
@@ -546,6 +550,47 @@ TEST(MainWindow, SpecialTipCountsTheApplicationsOfTheSpecialLists)
                                  .replace(QStringLiteral("%@"), QString::number(listed));
     auto shown = [&] { return host->tipPanel(5)->tipDescrible()->toPlainText(); };
     EXPECT_TRUE(waitFor([&] { return shown() == expected; })) << qPrintable(shown());
+}
+
+// The window closed while its pages are still loading, before any of their
+// notices arrived: every page goes with it, shown or not, and the work each one
+// started ends, so nothing waits on the global queue for a page that is gone.
+TEST(MainWindow, ClosingWhileThePagesLoadEndsTheirWork)
+{
+    MacTree t;
+    ASSERT_TRUE(SampleMac::build(t.root(), t.user()));
+    FreshState fresh;
+    AppOperation::shared().clearAllData();
+    Platform::UserDefaults::standard().setValue(QStringLiteral("notfirst_launch"), false);
+    auto controller = std::make_unique<MainWindowController>(false);
+    controller->showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
+    controller->preLoadData();
+    ContentViewController* host = controller->contentVC();
+    QList<QPointer<QWidget>> pages;
+    for (const qint64 identify : { 1, 2, 5 })
+        pages << QPointer<QWidget>(host->page(identify));
+    ASSERT_TRUE(std::all_of(pages.cbegin(), pages.cend(), [](const QPointer<QWidget>& p) { return !p.isNull(); }));
+    // Without a turn of the event loop the listings end and wait for their pages.
+    QThread::msleep(300);
+    controller.reset();
+    for (int i = 0; i < pages.size(); ++i)
+        EXPECT_TRUE(pages[i].isNull()) << "page " << i << " outlived the window";
+    const int bound = 10000 * std::max(1, qEnvironmentVariableIntValue("RRZ_TEST_SLOWDOWN"));
+    if (QThreadPool::globalInstance()->waitForDone(bound))
+        return;
+    ADD_FAILURE() << "work of a closed window still runs";
+    // A page that outlived the window lets its work go once its notices arrive;
+    // failing that the run ends here rather than hang in the teardown.
+    QElapsedTimer since;
+    since.start();
+    while (!QThreadPool::globalInstance()->waitForDone(20)) {
+        QCoreApplication::processEvents();
+        if (since.elapsed() > bound) {
+            std::fprintf(stderr, "The closed window's work never ended: ending the run.\n");
+            std::abort();
+        }
+    }
 }
 
 // Two applications in the tree, Alpha and Beta.
