@@ -548,3 +548,42 @@ TEST(UninstallOperation, ManyApplicationsKeepTheRegistryOrderAndTheListingThread
     for (const auto& app : AppOperation::shared().allowUninstallApps())
         EXPECT_EQ(app->thread(), listingThread) << qPrintable(app->appName());
 }
+
+// A scan reads each bundle once: the catalogue and the installed applications
+// the rules weigh see one reading, so an application that changes in between
+// cannot make two records offer one file. The next scan reads every bundle anew.
+TEST(UninstallOperation, AScanReadsEachBundleOnceAndTheNextReadsItAnew)
+{
+    for (const bool byFolder : { false, true }) {
+        SCOPED_TRACE(byFolder ? "the Applications folder" : "the bundles");
+        Mac m;
+        const QString editor = m.t.app(spec(QStringLiteral("Editor"), QStringLiteral("com.vendor.Editor")));
+        const QString beta = m.t.app(spec(QStringLiteral("Editor Beta"), QStringLiteral("com.vendor.Editor.beta")));
+        const QString betaPreferences = m.t.file(QStringLiteral("~/Library/Preferences/com.vendor.Editor.beta.plist"));
+        const QStringList paths = byFolder ? QStringList { m.applications() } : QStringList { editor, beta };
+        const auto offers = [](const UninstallOperation& op, const QString& name, const QString& path) {
+            for (const auto& r : op.uninstallApplist()) {
+                if (r->appName() != name)
+                    continue;
+                const auto items = r->itemsOfType(ItemType::Preferences);
+                return std::any_of(items.cbegin(), items.cend(), [&](const auto& i) { return i->path() == path; });
+            }
+            ADD_FAILURE() << "no record " << qPrintable(name);
+            return false;
+        };
+
+        UninstallOperation op;
+        Recorder screen;
+        screen.wantDetail = true;
+        op.setDelegate(&screen);
+        // After the catalogue read the beta, before the rules weigh it.
+        screen.onScanStart = [&] { m.t.app(spec(QStringLiteral("Editor Beta"), QStringLiteral("com.other.beta"))); };
+        op.queryUninstallApplications(paths);
+        EXPECT_TRUE(offers(op, QStringLiteral("Editor Beta"), betaPreferences));
+        EXPECT_FALSE(offers(op, QStringLiteral("Editor"), betaPreferences));
+
+        screen.onScanStart = nullptr;
+        op.queryUninstallApplications(paths);
+        EXPECT_TRUE(offers(op, QStringLiteral("Editor"), betaPreferences)) << "the beta is com.other.beta now";
+    }
+}

@@ -227,11 +227,14 @@ AppList AppOperation::queryAllInstalledAppWithFilter(const QStringList& folders)
     std::vector<std::shared_ptr<AppEntity>> listed(size_t(paths.size()));
     std::vector<char> unread(size_t(paths.size()), 0);
     QThread* const caller = QThread::currentThread();
+    Platform::Bundle::ReadOnce* const once = Platform::Bundle::ReadOnce::current();
     Platform::Dispatch::apply(paths.size(), 0, [&](long long k) {
         if (!waitWhilePaused()) {
             unread[size_t(k)] = 1;
             return;
         }
+        // A scan that reads each bundle once reads it once here too.
+        const Platform::Bundle::ReadOnce::Joined joined(once);
         listed[size_t(k)] = listedApp(paths.at(k), defaults);
         if (listed[size_t(k)])
             listed[size_t(k)]->moveToThread(caller); // as if made here
