@@ -2,6 +2,7 @@
 #include "Dunmere/RuntimeVar.h"
 
 #include "Corvath/util/DescriptorWalk.h"
+#include "Corvath/util/GeneralUtility.h"
 #include "Marrowfield/DataChangeDelegate.h"
 #include "Platform/WalkContext.h"
 #include "support/AppFixtures.h"
@@ -585,5 +586,46 @@ TEST(UninstallOperation, AScanReadsEachBundleOnceAndTheNextReadsItAnew)
         screen.onScanStart = nullptr;
         op.queryUninstallApplications(paths);
         EXPECT_TRUE(offers(op, QStringLiteral("Editor"), betaPreferences)) << "the beta is com.other.beta now";
+    }
+}
+
+// The application page lists the Applications folders only: a bundle kept in
+// the home's Documents is not listed there, though a listing of a folder that
+// holds it lists it, and it still owns its files for the rules that weigh the
+// installed applications.
+TEST(UninstallOperation, ABundleInTheHomesFoldersIsListedOnlyWhereTheFoldersHoldIt)
+{
+    Mac m;
+    m.t.app(spec(QStringLiteral("Editor"), QStringLiteral("com.vendor.Editor")));
+    m.t.app(spec(
+        QStringLiteral("Editor Beta"), QStringLiteral("com.vendor.Editor.beta"), QStringLiteral("~/Documents/Old")));
+    const QString betaPreferences = m.t.file(QStringLiteral("~/Library/Preferences/com.vendor.Editor.beta.plist"));
+    const QStringList page { GeneralUtility::localApplicationPath(), GeneralUtility::systemApplicationPath(),
+        GeneralUtility::userApplicationPath() };
+    const struct {
+        const char* label;
+        QStringList folders;
+        bool beta, editor; // listed
+    } cases[] = {
+        { "the application page's folders", page, false, true },
+        { "the home", { GeneralUtility::userHomePath() }, true, false },
+        { "a folder inside Documents", { m.t.path(QStringLiteral("~/Documents/Old/")) }, true, false },
+        { "Documents among others", page + QStringList { m.t.path(QStringLiteral("~/Documents")) }, true, true },
+    };
+    for (const auto& c : cases) {
+        UninstallOperation op;
+        Recorder screen;
+        screen.wantDetail = true;
+        op.setDelegate(&screen);
+        op.queryUninstallApplications(c.folders);
+        const QStringList listed = names(op.uninstallApplist());
+        EXPECT_EQ(listed.contains(QStringLiteral("Editor Beta")), c.beta) << c.label;
+        EXPECT_EQ(listed.contains(QStringLiteral("Editor")), c.editor) << c.label;
+        for (const auto& r : op.uninstallApplist()) {
+            if (r->appName() != QLatin1String("Editor"))
+                continue;
+            for (const auto& item : r->itemsOfType(ItemType::Preferences))
+                EXPECT_NE(item->path(), betaPreferences) << c.label << ": the beta's own, wherever it is kept";
+        }
     }
 }
