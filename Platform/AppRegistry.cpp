@@ -105,6 +105,7 @@ static void collect(
 namespace {
 thread_local Listing* t_listing = nullptr;
 thread_local bool t_outermost = false;
+thread_local bool t_withoutUserFolders = false;
 }
 
 Outermost::Outermost()
@@ -114,6 +115,14 @@ Outermost::Outermost()
 }
 
 Outermost::~Outermost() { t_outermost = m_previous; }
+
+WithoutUserFolders::WithoutUserFolders()
+    : m_previous(t_withoutUserFolders)
+{
+    t_withoutUserFolders = true;
+}
+
+WithoutUserFolders::~WithoutUserFolders() { t_withoutUserFolders = m_previous; }
 
 Listing::Listing()
     : m_previous(t_listing)
@@ -128,7 +137,7 @@ static QStringList walkApplicationPaths();
 QStringList allApplicationPaths()
 {
     Listing* listing = t_listing;
-    if (!listing || (t_outermost && !listing->m_listed))
+    if (!listing || ((t_outermost || t_withoutUserFolders) && !listing->m_listed))
         return walkApplicationPaths();
     if (!listing->m_listed) {
         listing->m_paths = walkApplicationPaths();
@@ -147,7 +156,7 @@ static QStringList walkApplicationPaths()
         collect({ QFile::encodeName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())), 1, false, {}, -1, {},
                     outermost },
             out, &below, &held);
-    for (const QString& folder : userFolders())
+    for (const QString& folder : t_withoutUserFolders ? QStringList() : userFolders())
         collect({ QFile::encodeName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())), kMaxDepth - 1, false, {},
                     -1, {}, outermost },
             out, &below, &held);

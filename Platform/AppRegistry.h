@@ -61,4 +61,19 @@ private:
     bool m_previous;
 };
 
+// While one is alive on a thread, that thread's walks leave out the home's
+// folders (userFolders): for a caller that keeps no bundle below them. A
+// listing on the thread that has walked already still gives all it holds; a
+// walk made here is kept by no listing.
+class WithoutUserFolders {
+public:
+    WithoutUserFolders();
+    ~WithoutUserFolders();
+    WithoutUserFolders(const WithoutUserFolders&) = delete;
+    WithoutUserFolders& operator=(const WithoutUserFolders&) = delete;
+
+private:
+    bool m_previous;
+};
+
 } // namespace Platform::AppRegistry

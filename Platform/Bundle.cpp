@@ -7,6 +7,53 @@
 
 namespace Platform {
 
+namespace {
+thread_local Bundle::ReadOnce* t_readOnce = nullptr;
+} // namespace
+
+QVariantMap Bundle::readInfo(const QString& file)
+{
+    ReadOnce* once = t_readOnce;
+    if (!once)
+        return PropertyList::readResourceDictionary(file);
+    {
+        std::lock_guard hold(once->m_lock);
+        if (const auto it = once->m_read.constFind(file); it != once->m_read.cend())
+            return *it;
+    }
+    // Read outside the lock, so helpers read many at a time; the first reading kept serves all.
+    const QVariantMap info = PropertyList::readResourceDictionary(file);
+    std::lock_guard hold(once->m_lock);
+    auto it = once->m_read.find(file);
+    if (it == once->m_read.end())
+        it = once->m_read.insert(file, info);
+    return *it;
+}
+
+Bundle::ReadOnce::ReadOnce()
+{
+    if (t_readOnce)
+        return;
+    m_owner = true;
+    t_readOnce = this;
+}
+
+Bundle::ReadOnce::~ReadOnce()
+{
+    if (m_owner)
+        t_readOnce = nullptr;
+}
+
+Bundle::ReadOnce* Bundle::ReadOnce::current() { return t_readOnce; }
+
+Bundle::ReadOnce::Joined::Joined(ReadOnce* once)
+    : m_previous(t_readOnce)
+{
+    t_readOnce = once;
+}
+
+Bundle::ReadOnce::Joined::~Joined() { t_readOnce = m_previous; }
+
 Bundle::Bundle(const QString& path)
 {
     if (path.isEmpty())
@@ -23,12 +70,12 @@ Bundle::Bundle(const QString& path)
     if (deep) {
         m_contentsPath = contents;
         m_resourcePath = contents + QStringLiteral("/Resources");
-        m_info = PropertyList::readResourceDictionary(contents + QStringLiteral("/Info.plist"));
+        m_info = readInfo(contents + QStringLiteral("/Info.plist"));
     } else {
         // Shallow bundles keep Info.plist at the top.
         m_contentsPath = m_path;
         m_resourcePath = m_path + QStringLiteral("/Resources");
-        m_info = PropertyList::readResourceDictionary(m_path + QStringLiteral("/Info.plist"));
+        m_info = readInfo(m_path + QStringLiteral("/Info.plist"));
     }
 }
 

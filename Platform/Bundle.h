@@ -1,6 +1,9 @@
 #pragma once
+#include <QHash>
 #include <QString>
 #include <QVariantMap>
+
+#include <mutex>
 
 // A bundle folder: "Foo.app" with Contents/Info.plist, Contents/MacOS, Contents/Resources.
 namespace Platform {
@@ -27,7 +30,42 @@ public:
     // Resources/<name>.<ext> when it exists, else an empty string.
     QString pathForResource(const QString& name, const QString& ext = QString()) const;
 
+    // While one is alive on a thread, each Info.plist that thread's bundles read
+    // is read once and handed to every later bundle of the same folder there:
+    // one scan that lists applications and then weighs the installed ones sees
+    // one reading of each. Nothing read outlives it; one made while another is
+    // alive on the thread does nothing.
+    class ReadOnce {
+    public:
+        ReadOnce();
+        ~ReadOnce();
+        ReadOnce(const ReadOnce&) = delete;
+        ReadOnce& operator=(const ReadOnce&) = delete;
+
+        // This thread's, or null.
+        static ReadOnce* current();
+        // Work handed to other threads takes the caller's (null: none) while it lives.
+        class Joined {
+        public:
+            explicit Joined(ReadOnce* once);
+            ~Joined();
+            Joined(const Joined&) = delete;
+            Joined& operator=(const Joined&) = delete;
+
+        private:
+            ReadOnce* m_previous;
+        };
+
+    private:
+        friend class Bundle;
+        bool m_owner = false;
+        std::mutex m_lock;
+        QHash<QString, QVariantMap> m_read; // by the Info.plist's path, under m_lock
+    };
+
 private:
+    static QVariantMap readInfo(const QString& file);
+
     QString m_path;
     QString m_resourcePath;
     QString m_contentsPath;

@@ -2,6 +2,7 @@
 #include "Dunmere/RuntimeVar.h"
 
 #include "Corvath/util/DescriptorWalk.h"
+#include "Corvath/util/GeneralUtility.h"
 #include "Marrowfield/DataChangeDelegate.h"
 #include "Platform/WalkContext.h"
 #include "support/AppFixtures.h"
@@ -547,4 +548,84 @@ TEST(UninstallOperation, ManyApplicationsKeepTheRegistryOrderAndTheListingThread
         EXPECT_EQ(r->thread(), listingThread) << qPrintable(r->appName());
     for (const auto& app : AppOperation::shared().allowUninstallApps())
         EXPECT_EQ(app->thread(), listingThread) << qPrintable(app->appName());
+}
+
+// A scan reads each bundle once: the catalogue and the installed applications
+// the rules weigh see one reading, so an application that changes in between
+// cannot make two records offer one file. The next scan reads every bundle anew.
+TEST(UninstallOperation, AScanReadsEachBundleOnceAndTheNextReadsItAnew)
+{
+    for (const bool byFolder : { false, true }) {
+        SCOPED_TRACE(byFolder ? "the Applications folder" : "the bundles");
+        Mac m;
+        const QString editor = m.t.app(spec(QStringLiteral("Editor"), QStringLiteral("com.vendor.Editor")));
+        const QString beta = m.t.app(spec(QStringLiteral("Editor Beta"), QStringLiteral("com.vendor.Editor.beta")));
+        const QString betaPreferences = m.t.file(QStringLiteral("~/Library/Preferences/com.vendor.Editor.beta.plist"));
+        const QStringList paths = byFolder ? QStringList { m.applications() } : QStringList { editor, beta };
+        const auto offers = [](const UninstallOperation& op, const QString& name, const QString& path) {
+            for (const auto& r : op.uninstallApplist()) {
+                if (r->appName() != name)
+                    continue;
+                const auto items = r->itemsOfType(ItemType::Preferences);
+                return std::any_of(items.cbegin(), items.cend(), [&](const auto& i) { return i->path() == path; });
+            }
+            ADD_FAILURE() << "no record " << qPrintable(name);
+            return false;
+        };
+
+        UninstallOperation op;
+        Recorder screen;
+        screen.wantDetail = true;
+        op.setDelegate(&screen);
+        // After the catalogue read the beta, before the rules weigh it.
+        screen.onScanStart = [&] { m.t.app(spec(QStringLiteral("Editor Beta"), QStringLiteral("com.other.beta"))); };
+        op.queryUninstallApplications(paths);
+        EXPECT_TRUE(offers(op, QStringLiteral("Editor Beta"), betaPreferences));
+        EXPECT_FALSE(offers(op, QStringLiteral("Editor"), betaPreferences));
+
+        screen.onScanStart = nullptr;
+        op.queryUninstallApplications(paths);
+        EXPECT_TRUE(offers(op, QStringLiteral("Editor"), betaPreferences)) << "the beta is com.other.beta now";
+    }
+}
+
+// The application page lists the Applications folders only: a bundle kept in
+// the home's Documents is not listed there, though a listing of a folder that
+// holds it lists it, and it still owns its files for the rules that weigh the
+// installed applications.
+TEST(UninstallOperation, ABundleInTheHomesFoldersIsListedOnlyWhereTheFoldersHoldIt)
+{
+    Mac m;
+    m.t.app(spec(QStringLiteral("Editor"), QStringLiteral("com.vendor.Editor")));
+    m.t.app(spec(
+        QStringLiteral("Editor Beta"), QStringLiteral("com.vendor.Editor.beta"), QStringLiteral("~/Documents/Old")));
+    const QString betaPreferences = m.t.file(QStringLiteral("~/Library/Preferences/com.vendor.Editor.beta.plist"));
+    const QStringList page { GeneralUtility::localApplicationPath(), GeneralUtility::systemApplicationPath(),
+        GeneralUtility::userApplicationPath() };
+    const struct {
+        const char* label;
+        QStringList folders;
+        bool beta, editor; // listed
+    } cases[] = {
+        { "the application page's folders", page, false, true },
+        { "the home", { GeneralUtility::userHomePath() }, true, false },
+        { "a folder inside Documents", { m.t.path(QStringLiteral("~/Documents/Old/")) }, true, false },
+        { "Documents among others", page + QStringList { m.t.path(QStringLiteral("~/Documents")) }, true, true },
+    };
+    for (const auto& c : cases) {
+        UninstallOperation op;
+        Recorder screen;
+        screen.wantDetail = true;
+        op.setDelegate(&screen);
+        op.queryUninstallApplications(c.folders);
+        const QStringList listed = names(op.uninstallApplist());
+        EXPECT_EQ(listed.contains(QStringLiteral("Editor Beta")), c.beta) << c.label;
+        EXPECT_EQ(listed.contains(QStringLiteral("Editor")), c.editor) << c.label;
+        for (const auto& r : op.uninstallApplist()) {
+            if (r->appName() != QLatin1String("Editor"))
+                continue;
+            for (const auto& item : r->itemsOfType(ItemType::Preferences))
+                EXPECT_NE(item->path(), betaPreferences) << c.label << ": the beta's own, wherever it is kept";
+        }
+    }
 }

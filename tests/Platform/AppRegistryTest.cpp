@@ -81,6 +81,35 @@ TEST(AppRegistry, AnOutermostWalkLooksIntoNoBundleAndNoListingKeepsIt)
     }
 }
 
+// The home's Desktop, Downloads and Documents are walked two levels deep,
+// unless the caller keeps nothing of them; a listing on the thread neither
+// keeps such a walk nor answers from it.
+TEST(AppRegistry, AWalkWithoutTheHomesFoldersListsNothingOfTheirsAndNoListingKeepsIt)
+{
+    MacTree t;
+    const QString zed = t.app(spec(QStringLiteral("Zed"), QStringLiteral("com.z.zed")));
+    const QString kept
+        = t.app(spec(QStringLiteral("Kept"), QStringLiteral("com.k.kept"), QStringLiteral("~/Documents/Old")));
+    const QString desk = t.app(spec(QStringLiteral("Desk"), QStringLiteral("com.d.desk"), QStringLiteral("~/Desktop")));
+    t.app(spec(QStringLiteral("Deep"), QStringLiteral("com.d.deep"), QStringLiteral("~/Downloads/a/b")));
+    QStringList all = { zed, kept, desk };
+    std::sort(all.begin(), all.end());
+    ASSERT_EQ(allApplicationPaths(), all);
+    {
+        const Platform::AppRegistry::WithoutUserFolders applicationFoldersOnly;
+        EXPECT_EQ(allApplicationPaths(), QStringList { zed });
+    }
+    const Platform::AppRegistry::Listing listing;
+    {
+        const Platform::AppRegistry::WithoutUserFolders applicationFoldersOnly;
+        EXPECT_EQ(allApplicationPaths(), QStringList { zed });
+        EXPECT_TRUE(Platform::AppRegistry::pathForBundleIdentifier(QStringLiteral("com.k.kept")).isNull());
+    }
+    EXPECT_EQ(allApplicationPaths(), all) << "the listing kept the walk without the home's folders";
+    const Platform::AppRegistry::WithoutUserFolders applicationFoldersOnly;
+    EXPECT_EQ(allApplicationPaths(), all) << "what the listing holds is given";
+}
+
 // Within a listing each lookup answers as a walk of its own would, from the
 // one walk the listing made; a bundle added meanwhile is seen once it ends.
 TEST(AppRegistry, AListingAnswersEachLookupAsAWalkWould)

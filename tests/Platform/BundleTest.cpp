@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using Platform::Bundle;
 
 TEST(Bundle, ReadsAnApplicationBundle)
@@ -76,6 +78,49 @@ TEST(Bundle, OddBundles)
     for (const QString& p : { QString(), t.path(QStringLiteral("/Applications/Gone.app")),
              t.file(QStringLiteral("/Applications/File.app"), "not a folder") })
         EXPECT_FALSE(Bundle(p).isValid()) << p.toStdString();
+}
+
+// Within a ReadOnce each Info.plist is read once, also by the work its thread
+// hands on; once it ends, the next bundle reads the file as it is now.
+TEST(Bundle, ReadOnceServesOneReadingOnlyWhileItLives)
+{
+    MacTree t;
+    MacTree::App a;
+    a.name = QStringLiteral("Notely");
+    a.bundleId = QStringLiteral("com.brightloom.first");
+    const QString path = t.app(a);
+    const QString info = QStringLiteral("/Applications/Notely.app/Contents/Info.plist");
+    const auto renamed = [&](const char* identifier) {
+        QVariantMap m = Bundle(path).infoDictionary();
+        m.insert(QStringLiteral("CFBundleIdentifier"), QLatin1String(identifier));
+        t.plist(info, m);
+    };
+    const auto onThread = [&](Bundle::ReadOnce* joined) {
+        QString id;
+        std::thread([&] {
+            const Bundle::ReadOnce::Joined join(joined);
+            id = Bundle(path).bundleIdentifier();
+        }).join();
+        return id;
+    };
+    {
+        const Bundle::ReadOnce once;
+        EXPECT_EQ(Bundle(path).bundleIdentifier(), a.bundleId);
+        // One made inside does nothing, and its end ends nothing.
+        {
+            const Bundle::ReadOnce inner;
+        }
+        renamed("com.brightloom.second");
+        EXPECT_EQ(Bundle(path).bundleIdentifier(), a.bundleId);
+        EXPECT_EQ(Bundle(path + QLatin1Char('/')).bundleIdentifier(), a.bundleId);
+        EXPECT_EQ(onThread(Bundle::ReadOnce::current()), a.bundleId);
+        EXPECT_EQ(onThread(nullptr), QStringLiteral("com.brightloom.second"));
+    }
+    EXPECT_EQ(Bundle::ReadOnce::current(), nullptr);
+    EXPECT_EQ(Bundle(path).bundleIdentifier(), QStringLiteral("com.brightloom.second"));
+    renamed("com.brightloom.third");
+    const Bundle::ReadOnce next;
+    EXPECT_EQ(Bundle(path).bundleIdentifier(), QStringLiteral("com.brightloom.third"));
 }
 
 TEST(Bundle, MainFindsResourcesBesideTheExecutable)

@@ -202,6 +202,18 @@ TEST(AppUninstallPages, ListsSortsGroupsAndSearches)
     EXPECT_TRUE(p.list->selectedApp());
 }
 
+// The page lists the Applications folders: a bundle kept in the home's
+// Documents is no row of it (the special page lists it as kept elsewhere).
+TEST(AppUninstallPages, ABundleKeptInTheHomesDocumentsIsNoRow)
+{
+    Pages p;
+    p.f.tree().app(
+        AppFixtures::spec(QStringLiteral("Kept"), QStringLiteral("com.kept.app"), QStringLiteral("~/Documents/x")));
+    p.load();
+    EXPECT_FALSE(p.app(QStringLiteral("Kept")));
+    EXPECT_EQ(p.list->bindData().size(), p.f.apps().size());
+}
+
 namespace {
 
 // What a row shows for its size, as the user reads it.

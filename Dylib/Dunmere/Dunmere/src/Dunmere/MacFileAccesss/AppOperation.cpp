@@ -15,12 +15,14 @@
 #include "Platform/Paths.h"
 #include "Platform/WalkContext.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSet>
 #include <QThread>
 
 #include <algorithm>
+#include <optional>
 
 static const char* const kSystemApps[] = {
     "Activity Monitor",
@@ -203,11 +205,32 @@ std::shared_ptr<AppEntity> AppOperation::listedApp(const QString& path, const QS
     return app;
 }
 
+// No bundle the registry finds below the home's folders can pass the filter
+// of folders: none of them is one of those folders, above one or inside one.
+static bool keepsNoUserFolder(const QStringList& folders)
+{
+    if (folders.isEmpty())
+        return false;
+    const QStringList user = Platform::AppRegistry::userFolders();
+    return std::none_of(user.cbegin(), user.cend(), [&](const QString& folder) {
+        // Named as the registry names the bundles below it, then as the filter sees them.
+        QString walked = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+        normalise(walked);
+        return UninstallMatch::isAtOrBelowAny(walked, folders)
+            || std::any_of(folders.cbegin(), folders.cend(),
+                [&](const QString& f) { return UninstallMatch::isAtOrBelowAny(f, { walked }); });
+    });
+}
+
 AppList AppOperation::queryAllInstalledAppWithFilter(const QStringList& folders)
 {
     AppList apps;
     QList<QUrl> urls;
     QSet<QUrl> seen;
+    // The home's Desktop, Downloads and Documents are walked only where the filter can keep what they hold.
+    std::optional<Platform::AppRegistry::WithoutUserFolders> applicationFoldersOnly;
+    if (keepsNoUserFolder(folders))
+        applicationFoldersOnly.emplace();
     for (const QUrl& u : registryURLs()) {
         if (!seen.contains(u)) {
             seen.insert(u);
@@ -227,11 +250,14 @@ AppList AppOperation::queryAllInstalledAppWithFilter(const QStringList& folders)
     std::vector<std::shared_ptr<AppEntity>> listed(size_t(paths.size()));
     std::vector<char> unread(size_t(paths.size()), 0);
     QThread* const caller = QThread::currentThread();
+    Platform::Bundle::ReadOnce* const once = Platform::Bundle::ReadOnce::current();
     Platform::Dispatch::apply(paths.size(), 0, [&](long long k) {
         if (!waitWhilePaused()) {
             unread[size_t(k)] = 1;
             return;
         }
+        // A scan that reads each bundle once reads it once here too.
+        const Platform::Bundle::ReadOnce::Joined joined(once);
         listed[size_t(k)] = listedApp(paths.at(k), defaults);
         if (listed[size_t(k)])
             listed[size_t(k)]->moveToThread(caller); // as if made here

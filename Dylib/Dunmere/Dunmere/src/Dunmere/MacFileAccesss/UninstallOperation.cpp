@@ -9,6 +9,7 @@
 #include "Marrowfield/DataChangeDelegate.h"
 #include "Marrowfield/FinderOrder.h"
 
+#include "Platform/Bundle.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Metadata.h"
 #include "Platform/WalkContext.h"
@@ -282,6 +283,9 @@ void UninstallOperation::queryUninstallApplications(const QStringList& paths)
     const auto stopping = stopScope();
     QElapsedTimer timer;
     timer.start();
+    // The catalogue and the installed applications the rules weigh read each
+    // bundle once for this scan; the next scan reads them anew.
+    const Platform::Bundle::ReadOnce bundles;
     const AppList apps = listThroughCatalogue(paths);
     scan(apps, true, true);
     logInterval(timer);
