@@ -8,9 +8,9 @@
 #include "Corvath/category/NSColorExtendTool.h"
 #include "Corvath/category/NSImageExtendTool.h"
 #include "Corvath/category/NSStringExtendToolResources.h"
-#include "Corvath/util/GeneralUtility.h"
 #include "Platform/Doors/OwnFolder.h"
 #include "Platform/Localization.h"
+#include "Platform/Metadata.h"
 #include "Platform/Paths.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/Workspace.h"
@@ -67,8 +67,9 @@ void RuntimeStatus::initAllConfigPath()
     // Our folders are made and entered through real folders only: a link or
     // anything else where one should be is refused, never followed.
     const QString hidden = Helper::getAppSupportPath();
-    if (Platform::OwnFolder(hidden).made())
-        GeneralUtility::hide(hidden);
+    // Marked on the folder made, never again by its name.
+    if (const Platform::OwnFolder made(hidden); made.made())
+        Platform::Metadata::setHiddenOpen(made.fd(), true);
     m_hiddenConfigPath = hidden;
     const QString download = hidden + QStringLiteral("/download");
     const Platform::OwnFolder downloads(download);

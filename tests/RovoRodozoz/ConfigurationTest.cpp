@@ -3,12 +3,15 @@
 #include "RovoRodozoz/PageKit/RuntimeStatus.h"
 #include "RovoRodozoz/PageKit/SoftwareInfo.h"
 
+#include "Platform/Metadata.h"
 #include "Platform/UserDefaults.h"
 #include "support/HostileFiles.h"
+#include "support/LinkSwapper.h"
 #include "support/MacTree.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -249,6 +252,37 @@ TEST(Configuration, AConfigFolderThatIsALinkIsNeverWrittenThrough)
         QStringList { QStringLiteral("software.dat") });
     EXPECT_EQ(readAll(letter), "the user's own");
     EXPECT_TRUE(rs.softwareConfig().version.isNull());
+}
+
+// Our folder, made at the first start, is marked hidden on what was made: with
+// Application Support swapped back and forth with a link to a folder that holds
+// a folder of that name, that one is never marked.
+TEST(Configuration, OurFolderIsMarkedHiddenWhereItWasMade)
+{
+    constexpr int kTimes = 60;
+    MacTree t;
+    const QString support = t.folder(QStringLiteral("~/Library/Application Support"));
+    const QString ours = support + QStringLiteral("/RovoRodozoz");
+    const QString theirs = t.folder(QStringLiteral("~/elsewhere/RovoRodozoz"));
+    const auto hidden = [](const QString& p) { return Platform::Metadata::isHidden(p); };
+    LinkSwapper swapper(support, QStringLiteral("Application Support (link)"), t.path(QStringLiteral("~/elsewhere")));
+    ASSERT_TRUE(swapper.isValid());
+    int made = 0;
+    for (int i = 0; i < kTimes; ++i) {
+        ASSERT_TRUE(QDir(ours).removeRecursively());
+        swapper.start();
+        {
+            Fresh fresh;
+            RuntimeStatus::shared();
+        }
+        swapper.stop();
+        if (QFileInfo(ours).isDir()) {
+            ++made;
+            EXPECT_TRUE(hidden(ours)) << "start " << i;
+        }
+        EXPECT_FALSE(hidden(theirs)) << "start " << i;
+    }
+    EXPECT_GT(made, 0);
 }
 
 TEST(SoftwareInfo, FirstAndLaterLaunchesAndTheLanguageSwitch)
