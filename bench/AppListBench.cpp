@@ -201,7 +201,9 @@ int main(int argc, char** argv)
     // The page drawn: a fresh page each run, until its list is on screen. Its sizes
     // come in afterwards; the last run's page, and with it its walks, goes first.
     // Events are taken one pass at a time: a pass held open for a time slice would
-    // count the sizes coming in after the drawing.
+    // count the sizes coming in after the drawing. Between passes the thread sleeps
+    // until an event comes, as the application's own loop does: a loop that spins
+    // takes a core from the listing's workers, which the plain list has none of.
     std::unique_ptr<RovoRodozoz::AppUninstallViewController> shown;
     const auto dropShown = [&] {
         shown.reset();
@@ -215,7 +217,7 @@ int main(int argc, char** argv)
             shown->resize(1000, 660);
             shown->show();
             while (!shown->loadCompleted() || shown->bindData().isEmpty())
-                QCoreApplication::processEvents();
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             QCoreApplication::processEvents();
         },
         dropShown);
@@ -228,7 +230,7 @@ int main(int argc, char** argv)
             shown->resize(1000, 660);
             shown->show();
             while (!shown->loadCompleted() || shown->countingSizes())
-                QCoreApplication::processEvents();
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         },
         dropShown);
     printf("list page with every size in: %.3f s (%.2f of the plain list)\n", sized, sized / plain);

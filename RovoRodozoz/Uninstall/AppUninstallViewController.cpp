@@ -504,23 +504,28 @@ void AppUninstallViewController::setSelectedApp(const Record& app)
     tell(app, true);
     m_selectedApp = app;
     if (app) {
-        if (!m_removeVC) {
-            m_removeVC = new AppRemoveViewController(m_uninstallOP, m_appRemoveBox);
-            m_removeVC->setGeometry(m_appRemoveBox->rect());
-            m_removeVC->setDelegate(this);
-            m_removeVC->setSizePending(
-                [this](const Record& shown) { return m_countingSizes && !m_sized.contains(shown.get()); });
-            // A removal that took the bundle leaves the row with what is left: its size is redrawn.
-            connect(m_removeVC, &AppRemoveViewController::stepShown, this, [this] {
-                if (const Record shown = m_removeVC->currApp(); shown && rowOfApp(shown) >= 0)
-                    m_appOutlineView->reloadItem(std::static_pointer_cast<QObject>(shown));
-            });
-            m_removeVC->show();
-        }
+        makeRemovePage();
         m_removeVC->setCurrApp(app);
     } else if (m_removeVC) {
         m_removeVC->setCurrApp(nullptr);
     }
+}
+
+void AppUninstallViewController::makeRemovePage()
+{
+    if (m_removeVC || !m_uninstallOP)
+        return;
+    m_removeVC = new AppRemoveViewController(m_uninstallOP, m_appRemoveBox);
+    m_removeVC->setGeometry(m_appRemoveBox->rect());
+    m_removeVC->setDelegate(this);
+    m_removeVC->setSizePending(
+        [this](const Record& shown) { return m_countingSizes && !m_sized.contains(shown.get()); });
+    // A removal that took the bundle leaves the row with what is left: its size is redrawn.
+    connect(m_removeVC, &AppRemoveViewController::stepShown, this, [this] {
+        if (const Record shown = m_removeVC->currApp(); shown && rowOfApp(shown) >= 0)
+            m_appOutlineView->reloadItem(std::static_pointer_cast<QObject>(shown));
+    });
+    m_removeVC->show();
 }
 
 void AppUninstallViewController::selectedApp(const Record& app)

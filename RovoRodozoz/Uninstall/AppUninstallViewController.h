@@ -164,6 +164,8 @@ private:
     // Takes the record out of the list, its row and its letter group; the selection stays.
     void dropRow(const std::shared_ptr<AppUninstallEntity>& app);
     void clearData();
+    // The removal page beside the list, made once.
+    void makeRemovePage();
     // Asks whether to stop the removal page's scan or removal; true to go on.
     bool mayLeaveRemovePage();
     qint64 rowOfApp(const Record& app) const;

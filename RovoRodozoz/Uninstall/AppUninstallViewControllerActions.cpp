@@ -50,6 +50,9 @@ void AppUninstallViewController::startLoading()
     m_loadingProgress->updateText(tr_("Text_Loading"));
     m_loadingProgress->startAnimation();
     runLoad();
+    // Made while the worker lists, out of sight behind the loading panel: this thread
+    // waits for the listing anyway, and the rows are drawn without waiting for it.
+    makeRemovePage();
 }
 
 void AppUninstallViewController::onLoadProgress(double progress)
@@ -91,7 +94,8 @@ void AppUninstallViewController::letSizesGoAfterDrawing()
         return;
     }
     m_appOutlineView->installEventFilter(this);
-    QTimer::singleShot(Platform::Dispatch::scaled(250), this, [this, load] { letSizesGo(load); });
+    // A window shown but never drawn (covered, on no screen) still gets its sizes, later.
+    QTimer::singleShot(250, this, [this, load] { letSizesGo(load); });
 }
 
 void AppUninstallViewController::letSizesGo(quint64 load)
