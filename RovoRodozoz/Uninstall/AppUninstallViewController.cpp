@@ -302,6 +302,18 @@ void AppUninstallViewController::runLoad()
         gate->pause();
         op->queryUninstallApplications({ GeneralUtility::localApplicationPath(),
             GeneralUtility::systemApplicationPath(), GeneralUtility::userApplicationPath() });
+        // While the GUI thread binds the rows, the icons of the first screenful are read
+        // here: the rows come in name order until the sizes are in.
+        const QList<Record> listed = op->uninstallApplist();
+        std::vector<std::pair<QString, Record>> named;
+        named.reserve(size_t(listed.size()));
+        for (const auto& r : listed)
+            named.emplace_back(r->appDisplayName(), r);
+        const size_t screenful = std::min<size_t>(named.size(), 16);
+        std::partial_sort(named.begin(), named.begin() + qsizetype(screenful), named.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i < screenful && __atomic_load_n(gate->stopFlag(), __ATOMIC_ACQUIRE) != 1; ++i)
+            named[i].second->appIconImage();
         // A listing that gave no rows sends no completion: nothing lets go.
         if (!op->uninstallApplist().isEmpty() && !gate->waitWhilePaused())
             return;
