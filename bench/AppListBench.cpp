@@ -82,11 +82,13 @@ int readEveryInfo(const QStringList& folders, QStringList* names = nullptr)
 // machine moves a best of three: both sides of each ratio take the best of seven.
 constexpr int kRuns = 7;
 
-// The same many times; the best, in seconds.
-double best(int runs, const std::function<void()>& fn)
+// The same many times, each after its untimed preparation; the best, in seconds.
+double best(int runs, const std::function<void()>& fn, const std::function<void()>& before = {})
 {
     double b = 1e9;
     for (int i = 0; i < runs; ++i) {
+        if (before)
+            before();
         QElapsedTimer t;
         t.start();
         fn();
@@ -175,42 +177,62 @@ int main(int argc, char** argv)
     });
     printf("listing without sizes (the page's rows): %.3f s; ratio %.2f of the Info.plist reads\n", rows, rows / reads);
 
+    // Both sides are timed from nothing on screen until drawn: the last run's window
+    // goes before the clock starts, on each side alike.
     // A plain list filled from the same folders and drawn.
-    const double plain = best(kRuns, [&] {
-        QStringList names;
-        readEveryInfo(appFolders(), &names);
-        QListWidget list;
-        list.resize(1000, 660);
-        list.addItems(names);
-        list.show();
-        QCoreApplication::processEvents();
-    });
+    std::unique_ptr<QListWidget> list;
+    const double plain = best(
+        kRuns,
+        [&] {
+            QStringList names;
+            readEveryInfo(appFolders(), &names);
+            list = std::make_unique<QListWidget>();
+            list->resize(1000, 660);
+            list->addItems(names);
+            list->show();
+            QCoreApplication::processEvents();
+        },
+        [&] {
+            list.reset();
+            QCoreApplication::processEvents();
+        });
+    list.reset();
 
     // The page drawn: a fresh page each run, until its list is on screen. Its sizes
-    // come in afterwards; a run that starts stops the last one's walks.
+    // come in afterwards; the last run's page, and with it its walks, goes first.
+    // Events are taken one pass at a time: a pass held open for a time slice would
+    // count the sizes coming in after the drawing. Between passes the thread sleeps
+    // until an event comes, as the application's own loop does: a loop that spins
+    // takes a core from the listing's workers, which the plain list has none of.
     std::unique_ptr<RovoRodozoz::AppUninstallViewController> shown;
-    QElapsedTimer t;
-    const double filled = best(kRuns, [&] {
+    const auto dropShown = [&] {
         shown.reset();
         QCoreApplication::processEvents();
-        shown = std::make_unique<RovoRodozoz::AppUninstallViewController>(nullptr, nullptr);
-        shown->resize(1000, 660);
-        shown->show();
-        while (!shown->loadCompleted() || shown->bindData().isEmpty())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QCoreApplication::processEvents();
-    });
+    };
+    QElapsedTimer t;
+    const double filled = best(
+        kRuns,
+        [&] {
+            shown = std::make_unique<RovoRodozoz::AppUninstallViewController>(nullptr, nullptr);
+            shown->resize(1000, 660);
+            shown->show();
+            while (!shown->loadCompleted() || shown->bindData().isEmpty())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            QCoreApplication::processEvents();
+        },
+        dropShown);
     report("list page drawn", filled, "plain list", plain, 1.5);
     // Then every size in, each equal to du: the size order and the strip wait for it.
-    const double sized = best(3, [&] {
-        shown.reset();
-        QCoreApplication::processEvents();
-        shown = std::make_unique<RovoRodozoz::AppUninstallViewController>(nullptr, nullptr);
-        shown->resize(1000, 660);
-        shown->show();
-        while (!shown->loadCompleted() || shown->countingSizes())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    });
+    const double sized = best(
+        3,
+        [&] {
+            shown = std::make_unique<RovoRodozoz::AppUninstallViewController>(nullptr, nullptr);
+            shown->resize(1000, 660);
+            shown->show();
+            while (!shown->loadCompleted() || shown->countingSizes())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        },
+        dropShown);
     printf("list page with every size in: %.3f s (%.2f of the plain list)\n", sized, sized / plain);
     RovoRodozoz::AppUninstallViewController& page = *shown;
     const qint64 listed = page.appList().size();

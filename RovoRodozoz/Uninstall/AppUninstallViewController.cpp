@@ -30,9 +30,11 @@
 #include "RovoRodozoz/Uninstall/AppGroups.h"
 #include "RovoRodozoz/Uninstall/AppListCells.h"
 #include "RovoRodozoz/Uninstall/AppRemoveViewController.h"
+#include <QDateTime>
 #include <QLineEdit>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace RovoRodozoz {
 
@@ -74,7 +76,8 @@ AppUninstallViewController::~AppUninstallViewController()
 
 bool AppUninstallViewController::isGroup(const Item& item)
 {
-    const auto* base = dynamic_cast<const Base*>(item.get());
+    // Asked of every row on each reload: the meta-object walk costs less than a dynamic_cast.
+    const auto* base = qobject_cast<const Base*>(item.get());
     return base && base->kind() == RecordKind::BaseNode;
 }
 
@@ -287,6 +290,8 @@ void AppUninstallViewController::runLoad()
                 gate->reset();
             });
     }
+    ++m_loadNumber;
+    m_sizesHeldFor = 0;
     m_countingSizes = true;
     m_sized.clear();
     m_sizedUnshown.clear();
@@ -297,6 +302,18 @@ void AppUninstallViewController::runLoad()
         gate->pause();
         op->queryUninstallApplications({ GeneralUtility::localApplicationPath(),
             GeneralUtility::systemApplicationPath(), GeneralUtility::userApplicationPath() });
+        // While the GUI thread binds the rows, the icons of the first screenful are read
+        // here: the rows come in name order until the sizes are in.
+        const QList<Record> listed = op->uninstallApplist();
+        std::vector<std::pair<QString, Record>> named;
+        named.reserve(size_t(listed.size()));
+        for (const auto& r : listed)
+            named.emplace_back(r->appDisplayName(), r);
+        const size_t screenful = std::min<size_t>(named.size(), 16);
+        std::partial_sort(named.begin(), named.begin() + qsizetype(screenful), named.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i < screenful && __atomic_load_n(gate->stopFlag(), __ATOMIC_ACQUIRE) != 1; ++i)
+            named[i].second->appIconImage();
         // A listing that gave no rows sends no completion: nothing lets go.
         if (!op->uninstallApplist().isEmpty() && !gate->waitWhilePaused())
             return;
@@ -341,99 +358,121 @@ void AppUninstallViewController::filterData(const QString& search, bool ascendin
     if (!m_loadCompleted)
         return;
     Platform::Dispatch::main([self = QPointer(this), search, ascending] {
-        if (!self)
-            return;
-        auto& d = *self;
-        d.m_bindData.clear();
-        const QList<Record> all = d.appList();
-        auto filtered = [&] {
-            if (search.isEmpty())
-                return all;
-            QList<Record> out;
-            for (const auto& app : all)
-                if (app->appDisplayName().contains(search, Qt::CaseInsensitive))
-                    out.append(app);
-            return out;
-        };
-        auto byName = [ascending](const QString& a, const QString& b) { return ascending ? a < b : b < a; };
-        auto orderGroups = [&](QList<std::shared_ptr<BaseNode>> groups) {
-            std::stable_sort(groups.begin(), groups.end(),
-                [&](const auto& a, const auto& b) { return byName(a->name(), b->name()); });
-            for (const auto& g : groups) {
-                RefreshList kids = g->childs();
-                std::stable_sort(kids.begin(), kids.end(), [&](const auto& a, const auto& b) {
-                    return byName(std::static_pointer_cast<AppEntity>(a)->appDisplayName(),
-                        std::static_pointer_cast<AppEntity>(b)->appDisplayName());
-                });
-                g->setChilds(kids);
-                d.m_bindData.append(g);
-            }
-        };
-        auto asEntities = [](const QList<Record>& list) {
-            QList<std::shared_ptr<AppEntity>> out;
-            for (const auto& r : list)
-                out.append(r);
-            return out;
-        };
-        if (d.m_sort == ByDate || d.m_sort == BySize) {
-            QList<Record> list = filtered();
-            // Sizes not all in yet: by name until they are (the search field says so).
-            const bool bySize = d.m_sort == BySize && !d.m_countingSizes;
-            const bool untilSized = d.m_sort == BySize && d.m_countingSizes;
-            std::stable_sort(list.begin(), list.end(), [&](const Record& a, const Record& b) {
-                if (untilSized)
-                    return a->appDisplayName() < b->appDisplayName();
-                if (bySize)
-                    return ascending ? a->appSize() < b->appSize() : b->appSize() < a->appSize();
-                return ascending ? a->date() < b->date() : b->date() < a->date();
-            });
-            for (const auto& r : list)
-                d.m_bindData.append(r);
-        } else {
-            if (d.m_appGroups.isEmpty())
-                d.m_appGroups = AppGroups::groupAppsWithPinYinFirstLetterFormat(asEntities(all));
-            if (search.isEmpty() && !d.m_appGroups.isEmpty()) {
-                orderGroups(d.m_appGroups);
-            } else {
-                const QList<Record> list = filtered();
-                if (!list.isEmpty())
-                    orderGroups(AppGroups::groupAppsWithPinYinFirstLetterFormat(asEntities(list)));
-            }
-        }
-        if (!all.isEmpty()) {
-            if (d.m_shownPanel != d.m_dataPanel) {
-                d.m_loadingProgress->stopAnimation();
-                d.showPanel(d.m_dataPanel);
-            }
-            d.m_appOutlineView->reloadData();
-            d.m_appOutlineView->expandItem(nullptr);
-        } else {
-            d.showNoData();
-        }
-        // Selection: keep it when the result holds it, else the first application.
-        if (d.m_bindData.isEmpty())
-            return;
-        bool holds = false;
-        Record first;
-        for (const auto& top : d.m_bindData) {
-            if (isGroup(top)) {
-                for (const auto& c : std::static_pointer_cast<BaseNode>(top)->childs()) {
-                    if (!first)
-                        first = appOf(c);
-                    holds = holds || c == d.m_selectedApp;
-                }
-            } else {
-                if (!first)
-                    first = appOf(top);
-                holds = holds || top == d.m_selectedApp;
-            }
-        }
-        if (!d.m_selectedApp || !holds) {
-            d.setSelectedApp(first);
-            d.m_choseFirst = true;
-        } else if (const qint64 row = d.rowOfApp(d.m_selectedApp); row >= 0)
-            d.m_appOutlineView->scrollRowToVisible(row);
+        if (self)
+            self->bindRows(search, ascending);
     });
+}
+
+void AppUninstallViewController::bindRows(const QString& search, bool ascending)
+{
+    m_bindData.clear();
+    const QList<Record> all = appList();
+    auto filtered = [&] {
+        if (search.isEmpty())
+            return all;
+        QList<Record> out;
+        for (const auto& app : all)
+            if (app->appDisplayName().contains(search, Qt::CaseInsensitive))
+                out.append(app);
+        return out;
+    };
+    auto byName = [ascending](const QString& a, const QString& b) { return ascending ? a < b : b < a; };
+    auto orderGroups = [&](QList<std::shared_ptr<BaseNode>> groups) {
+        std::stable_sort(
+            groups.begin(), groups.end(), [&](const auto& a, const auto& b) { return byName(a->name(), b->name()); });
+        for (const auto& g : groups) {
+            RefreshList kids = g->childs();
+            std::stable_sort(kids.begin(), kids.end(), [&](const auto& a, const auto& b) {
+                return byName(std::static_pointer_cast<AppEntity>(a)->appDisplayName(),
+                    std::static_pointer_cast<AppEntity>(b)->appDisplayName());
+            });
+            g->setChilds(kids);
+            m_bindData.append(g);
+        }
+    };
+    auto asEntities = [](const QList<Record>& list) {
+        QList<std::shared_ptr<AppEntity>> out;
+        for (const auto& r : list)
+            out.append(r);
+        return out;
+    };
+    if (m_sort == ByDate || m_sort == BySize) {
+        const QList<Record> list = filtered();
+        // Sizes not all in yet: by name until they are (the search field says so).
+        const bool bySize = m_sort == BySize && !m_countingSizes;
+        const bool untilSized = m_sort == BySize && m_countingSizes;
+        // Each record's key read once, not at every comparison.
+        struct Keyed {
+            QString name;
+            quint64 size = 0;
+            QDateTime date;
+            Record app;
+        };
+        std::vector<Keyed> keyed;
+        keyed.reserve(size_t(list.size()));
+        for (const auto& r : list) {
+            Keyed k { {}, 0, {}, r };
+            if (untilSized)
+                k.name = r->appDisplayName();
+            else if (bySize)
+                k.size = r->appSize();
+            else
+                k.date = r->date();
+            keyed.push_back(std::move(k));
+        }
+        std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+            if (untilSized)
+                return a.name < b.name;
+            if (bySize)
+                return ascending ? a.size < b.size : b.size < a.size;
+            return ascending ? a.date < b.date : b.date < a.date;
+        });
+        for (const auto& k : keyed)
+            m_bindData.append(k.app);
+    } else {
+        if (m_appGroups.isEmpty())
+            m_appGroups = AppGroups::groupAppsWithPinYinFirstLetterFormat(asEntities(all));
+        if (search.isEmpty() && !m_appGroups.isEmpty()) {
+            orderGroups(m_appGroups);
+        } else {
+            const QList<Record> list = filtered();
+            if (!list.isEmpty())
+                orderGroups(AppGroups::groupAppsWithPinYinFirstLetterFormat(asEntities(list)));
+        }
+    }
+    if (!all.isEmpty()) {
+        if (m_shownPanel != m_dataPanel) {
+            m_loadingProgress->stopAnimation();
+            showPanel(m_dataPanel);
+        }
+        // Expanding reloads the rows: one reload, not two.
+        m_appOutlineView->expandItem(nullptr);
+    } else {
+        showNoData();
+    }
+    // Selection: keep it when the result holds it, else the first application.
+    if (m_bindData.isEmpty())
+        return;
+    bool holds = false;
+    Record first;
+    for (const auto& top : m_bindData) {
+        if (isGroup(top)) {
+            for (const auto& c : std::static_pointer_cast<BaseNode>(top)->childs()) {
+                if (!first)
+                    first = appOf(c);
+                holds = holds || c == m_selectedApp;
+            }
+        } else {
+            if (!first)
+                first = appOf(top);
+            holds = holds || top == m_selectedApp;
+        }
+    }
+    if (!m_selectedApp || !holds) {
+        setSelectedApp(first);
+        m_choseFirst = true;
+    } else if (const qint64 row = rowOfApp(m_selectedApp); row >= 0)
+        m_appOutlineView->scrollRowToVisible(row);
 }
 
 void AppUninstallViewController::clickAtItem(RovoRodozoz::OutlineView*, const Item& item)
@@ -477,23 +516,28 @@ void AppUninstallViewController::setSelectedApp(const Record& app)
     tell(app, true);
     m_selectedApp = app;
     if (app) {
-        if (!m_removeVC) {
-            m_removeVC = new AppRemoveViewController(m_uninstallOP, m_appRemoveBox);
-            m_removeVC->setGeometry(m_appRemoveBox->rect());
-            m_removeVC->setDelegate(this);
-            m_removeVC->setSizePending(
-                [this](const Record& shown) { return m_countingSizes && !m_sized.contains(shown.get()); });
-            // A removal that took the bundle leaves the row with what is left: its size is redrawn.
-            connect(m_removeVC, &AppRemoveViewController::stepShown, this, [this] {
-                if (const Record shown = m_removeVC->currApp(); shown && rowOfApp(shown) >= 0)
-                    m_appOutlineView->reloadItem(std::static_pointer_cast<QObject>(shown));
-            });
-            m_removeVC->show();
-        }
+        makeRemovePage();
         m_removeVC->setCurrApp(app);
     } else if (m_removeVC) {
         m_removeVC->setCurrApp(nullptr);
     }
+}
+
+void AppUninstallViewController::makeRemovePage()
+{
+    if (m_removeVC || !m_uninstallOP)
+        return;
+    m_removeVC = new AppRemoveViewController(m_uninstallOP, m_appRemoveBox);
+    m_removeVC->setGeometry(m_appRemoveBox->rect());
+    m_removeVC->setDelegate(this);
+    m_removeVC->setSizePending(
+        [this](const Record& shown) { return m_countingSizes && !m_sized.contains(shown.get()); });
+    // A removal that took the bundle leaves the row with what is left: its size is redrawn.
+    connect(m_removeVC, &AppRemoveViewController::stepShown, this, [this] {
+        if (const Record shown = m_removeVC->currApp(); shown && rowOfApp(shown) >= 0)
+            m_appOutlineView->reloadItem(std::static_pointer_cast<QObject>(shown));
+    });
+    m_removeVC->show();
 }
 
 void AppUninstallViewController::selectedApp(const Record& app)
@@ -600,7 +644,6 @@ void AppUninstallViewController::dropRow(const std::shared_ptr<AppUninstallEntit
                 m_bindData.removeAt(i);
             break;
         }
-        m_appOutlineView->reloadData();
         m_appOutlineView->expandItem(nullptr);
     }
     for (qsizetype i = 0; i < m_appGroups.size(); ++i) {

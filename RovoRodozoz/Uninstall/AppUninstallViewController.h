@@ -139,6 +139,7 @@ public:
 protected:
     void performLayout() override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildViews();
@@ -146,7 +147,13 @@ private:
     void startLoading();
     void runLoad();
     void onLoadProgress(double progress);
+    // Orders and filters the records into the outline and keeps or makes the selection.
+    void bindRows(const QString& search, bool ascending);
     void onLoadCompleted();
+    // The sizes' walks go once the bound rows have been drawn, or at once when the list
+    // is not shown; a window never drawn lets them go a moment later.
+    void letSizesGoAfterDrawing();
+    void letSizesGo(quint64 load);
     void onSizeCounted(const Record& app);
     void onSizesCounted();
     // Redraws the size of the rows shown whose sizes came in since the last redraw.
@@ -157,6 +164,8 @@ private:
     // Takes the record out of the list, its row and its letter group; the selection stays.
     void dropRow(const std::shared_ptr<AppUninstallEntity>& app);
     void clearData();
+    // The removal page beside the list, made once.
+    void makeRemovePage();
     // Asks whether to stop the removal page's scan or removal; true to go on.
     bool mayLeaveRemovePage();
     qint64 rowOfApp(const Record& app) const;
@@ -169,6 +178,9 @@ private:
     bool m_isLoadingData = false;
     bool m_loadCompleted = false;
     bool m_countingSizes = false;
+    // Each load's number, and the one whose sizes wait for the rows' drawing (0: none).
+    quint64 m_loadNumber = 0;
+    quint64 m_sizesHeldFor = 0;
     // The records whose sizes came in while counting, and those not redrawn yet.
     QSet<const AppEntity*> m_sized;
     QList<std::weak_ptr<AppUninstallEntity>> m_sizedUnshown;

@@ -29,6 +29,7 @@
 #include "RovoRodozoz/Uninstall/AppGroups.h"
 #include "RovoRodozoz/Uninstall/AppListCells.h"
 #include "RovoRodozoz/Uninstall/AppRemoveViewController.h"
+#include <QEvent>
 #include <QLineEdit>
 #include <QTimer>
 #include <algorithm>
@@ -49,6 +50,9 @@ void AppUninstallViewController::startLoading()
     m_loadingProgress->updateText(tr_("Text_Loading"));
     m_loadingProgress->startAnimation();
     runLoad();
+    // Made while the worker lists, out of sight behind the loading panel: this thread
+    // waits for the listing anyway, and the rows are drawn without waiting for it.
+    makeRemovePage();
 }
 
 void AppUninstallViewController::onLoadProgress(double progress)
@@ -65,15 +69,54 @@ void AppUninstallViewController::onLoadCompleted()
     m_loadCompleted = true;
     m_isLoadingData = false;
     if (!appList().isEmpty()) {
-        filterData(m_tfSearch->text(), m_ascending);
+        // Bound now, not queued: a queued bind lets the loading panel be drawn once more first.
+        bindRows(m_tfSearch->text(), m_ascending);
     } else {
         clearData();
         showNoData();
     }
     callUninstallHandler();
-    // After the rows bound by filterData: the sizes' walks start once they are on screen.
-    if (m_sizeGate)
-        Platform::Dispatch::main([gate = m_sizeGate] { gate->resume(); });
+    letSizesGoAfterDrawing();
+}
+
+void AppUninstallViewController::letSizesGoAfterDrawing()
+{
+    if (!m_sizeGate)
+        return;
+    const quint64 load = m_loadNumber;
+    m_sizesHeldFor = load;
+    if (!m_appOutlineView->isVisible()) {
+        // Nothing is drawn: after the bind, as any other notice.
+        Platform::Dispatch::main([self = QPointer(this), load] {
+            if (self)
+                self->letSizesGo(load);
+        });
+        return;
+    }
+    m_appOutlineView->installEventFilter(this);
+    // A window shown but never drawn (covered, on no screen) still gets its sizes, later.
+    QTimer::singleShot(250, this, [this, load] { letSizesGo(load); });
+}
+
+void AppUninstallViewController::letSizesGo(quint64 load)
+{
+    // A later load holds its own sizes until its own rows are drawn.
+    if (load == 0 || load != m_sizesHeldFor)
+        return;
+    m_sizesHeldFor = 0;
+    m_appOutlineView->removeEventFilter(this);
+    m_sizeGate->resume();
+}
+
+bool AppUninstallViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    // Let go once this drawing is done: the walks and their notices would take its time.
+    if (watched == m_appOutlineView && event->type() == QEvent::Paint && m_sizesHeldFor != 0)
+        Platform::Dispatch::main([self = QPointer(this), load = m_sizesHeldFor] {
+            if (self)
+                self->letSizesGo(load);
+        });
+    return View::eventFilter(watched, event);
 }
 
 void AppUninstallViewController::onSizeCounted(const Record& app)

@@ -52,6 +52,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QLineEdit>
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -282,18 +283,43 @@ TEST(AppUninstallPages, RowsShowBeforeTheirSizesWhichFollowEqualToDu)
 }
 
 // The sizes' walks wait until the rows are on screen: none is walked while the
-// listing is drawn, and each size reaches a page that shows its row. The
-// events are let in only once the worker holds or has begun walking.
+// listing is drawn, nor before the bound rows are first drawn, and each size
+// reaches a page that shows its row. The events are let in only once the worker
+// holds or has begun walking.
 TEST(AppUninstallPages, SizesAreWalkedOnlyOnceTheRowsAreOnScreen)
 {
     Pages p;
     static std::atomic<const Platform::WalkContext::Gate*> s_gate { nullptr };
     static std::atomic<int> s_sizeWalks { 0 };
+    static std::atomic<bool> s_rowsDrawn { false };
+    static std::atomic<int> s_walksBeforeDrawn { 0 };
     s_sizeWalks = 0;
+    s_rowsDrawn = false;
+    s_walksBeforeDrawn = 0;
     Platform::WalkContext::setStopTestHook([] {
-        if (const auto* gate = s_gate.load(); gate && Platform::WalkContext::current().gate == gate)
+        if (const auto* gate = s_gate.load(); gate && Platform::WalkContext::current().gate == gate) {
             ++s_sizeWalks;
+            s_walksBeforeDrawn += s_rowsDrawn ? 0 : 1;
+        }
     });
+    // The outline drawn with rows in it: the walks may start once that drawing is done,
+    // so it is drawn here and marked when it ends.
+    struct RowsDrawn : QObject {
+        AppUninstallViewController* list;
+        explicit RowsDrawn(AppUninstallViewController* l)
+            : list(l)
+        {
+        }
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() != QEvent::Paint || list->appOutlineView()->numberOfRows() == 0)
+                return false;
+            watched->event(event); // QObject::event is public: the outline draws itself here
+            s_rowsDrawn = true;
+            return true;
+        }
+    } rowsDrawn(p.list.get());
+    p.list->appOutlineView()->installEventFilter(&rowsDrawn);
     p.list->show();
     s_gate = p.list->sizeGate();
     ASSERT_TRUE(p.list->sizeGate());
@@ -314,9 +340,11 @@ TEST(AppUninstallPages, SizesAreWalkedOnlyOnceTheRowsAreOnScreen)
     ASSERT_TRUE(waitFor([&] { return p.list->loadCompleted() && !p.list->countingSizes(); }, kShortWaitMs));
     Platform::WalkContext::setStopTestHook(nullptr);
     s_gate = nullptr;
+    p.list->appOutlineView()->removeEventFilter(&rowsDrawn);
     EXPECT_GT(s_sizeWalks.load(), 0);
     EXPECT_GT(sized, 0);
     EXPECT_EQ(beforeRows, 0);
+    EXPECT_EQ(s_walksBeforeDrawn.load(), 0) << "sizes were walked before the rows were first drawn";
 }
 
 namespace {
