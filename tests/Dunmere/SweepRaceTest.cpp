@@ -7,6 +7,7 @@
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
 
 #include "support/MacTree.h"
+#include "support/WithoutFileOverride.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,4 +107,70 @@ TEST(SweepRace, TheHomeAndWhatHoldsItStayInASweep)
         EXPECT_FALSE(ScanGuard::removeUnder(path, { t.root() })) << qPrintable(path);
     }
     EXPECT_TRUE(holds(keep, "keep"));
+}
+
+// The folders a sweep holds lie below its anchor, the home, reached by path.
+// The home, or the folder holding it, moved between two items with a new one
+// in its place: the next item is taken in the new one, never in the moved.
+TEST(SweepRace, AFolderHoldingTheAnchorMovedBetweenTwoItems)
+{
+    const struct {
+        const char* name;
+        QString moved; // on the way to the home, as a Mac path
+    } cases[] = {
+        { "the home moved", QStringLiteral("~") },
+        { "the folder holding the home moved", QStringLiteral("/Users") },
+    };
+    for (const auto& c : cases) {
+        for (const bool guarded : { true, false }) {
+            MacTree t;
+            ASSERT_TRUE(t.isValid());
+            const QString caches = t.folder(QStringLiteral("~/Library/Caches"));
+            const QString moved = c.moved == QLatin1String("~") ? t.home() : t.path(c.moved);
+            const QString a = caches + QStringLiteral("/x/a"), b = caches + QStringLiteral("/x/b");
+            ASSERT_TRUE(write(a, "a") && write(b, "b"));
+            const auto remove = [&](const QString& p) {
+                return guarded ? ScanGuard::removeUnder(p, { caches })
+                               : DescriptorWalk::removeBelow(t.home(), p) == DescriptorWalk::Outcome::Done;
+            };
+            const QString what = QLatin1String(c.name) + (guarded ? QStringLiteral(", scan guard") : QString());
+
+            const DescriptorWalk::Sweep sweep;
+            EXPECT_TRUE(remove(a)) << qPrintable(what);
+            ASSERT_EQ(::rename(QFile::encodeName(moved).constData(),
+                          QFile::encodeName(moved + QStringLiteral("-moved")).constData()),
+                0);
+            ASSERT_TRUE(write(b, "new"));
+            EXPECT_TRUE(remove(b)) << qPrintable(what);
+
+            EXPECT_FALSE(QFile::exists(b)) << qPrintable(what);
+            const QString movedB = moved + QStringLiteral("-moved") + b.mid(moved.size());
+            EXPECT_TRUE(holds(movedB, "b")) << qPrintable(what);
+        }
+    }
+}
+
+// A folder on the way that cannot be watched (one its user may pass through
+// but not read) is asked where it lies instead: the item's folder moved, with
+// a new one in its place, between two items is taken only in the new one.
+TEST(SweepRace, AFolderThatCannotBeWatchedIsAskedWhereItLies)
+{
+    MacTree t;
+    ASSERT_TRUE(t.isValid());
+    const QString caches = t.folder(QStringLiteral("~/Library/Caches"));
+    const QString x = caches + QStringLiteral("/x"), sw = x + QStringLiteral("/sw");
+    ASSERT_TRUE(write(sw + QStringLiteral("/a"), "a") && write(sw + QStringLiteral("/b"), "b"));
+    ASSERT_EQ(::chmod(QFile::encodeName(x).constData(), 0311), 0);
+    runWithoutFileOverride([&] {
+        const DescriptorWalk::Sweep sweep;
+        EXPECT_TRUE(ScanGuard::removeUnder(sw + QStringLiteral("/a"), { caches }));
+        ASSERT_EQ(
+            ::rename(QFile::encodeName(sw).constData(), QFile::encodeName(sw + QStringLiteral("-moved")).constData()),
+            0);
+        ASSERT_TRUE(write(sw + QStringLiteral("/b"), "new"));
+        EXPECT_TRUE(ScanGuard::removeUnder(sw + QStringLiteral("/b"), { caches }));
+    });
+    ::chmod(QFile::encodeName(x).constData(), 0755);
+    EXPECT_TRUE(holds(sw + QStringLiteral("-moved/b"), "b"));
+    EXPECT_FALSE(QFile::exists(sw + QStringLiteral("/b")));
 }

@@ -25,6 +25,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -754,7 +755,10 @@ bool removeEntry(int dirFd, const QByteArray& name)
 
 // The folders walked to the last item, from its anchor down: each open, with
 // its path by text (in bytes), where it lay when opened (as the kernel spells
-// it, and as text) and its status.
+// it, and as text) and its status. A folder the way goes on from is watched,
+// and so are the folders holding the anchor, where the kernel lets us: a
+// folder on the way is then moved or removed only with the kernel telling,
+// and an item finds the way where it lay without asking where it lies.
 struct Sweep::State {
     struct Step {
         QByteArray path;
@@ -763,6 +767,11 @@ struct Sweep::State {
         QByteArray link; // its descriptor's number, the name of its link in /proc/self/fd
         Folder folder;
         struct stat st { };
+        int watch = -1; // its entries' moves and removals, and its own; -1: unwatched
+    };
+    struct Above {
+        int watch;
+        QByteArray child; // the name of the next folder down to the anchor
     };
     fileops::RealPlaces places;
     uint user = Platform::userId();
@@ -772,6 +781,13 @@ struct Sweep::State {
     QString root = QDir::cleanPath(Platform::macRoot());
     QString anchor;
     std::vector<Step> way;
+    Folder notes; // where the kernel tells of the watched folders; made with the first way
+    bool notesTried = false;
+    std::vector<Above> above; // from the folder holding the anchor up to the root
+    bool aboveSound = false; // all watched, and nothing moved on the way to the anchor since
+    QByteArray aboveOf; // where the anchor lay when they were watched
+    dev_t anchorDev = 0;
+    ino_t anchorIno = 0;
 };
 
 Sweep::Sweep()
@@ -824,6 +840,151 @@ bool stillLies(const Sweep::State& sweep, const Sweep::State::Step& step)
         && std::memcmp(buf, step.location.constData(), size_t(n)) == 0;
 }
 
+constexpr uint32_t kWatched = IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE | IN_MOVE_SELF | IN_DELETE_SELF | IN_ONLYDIR;
+// What a watch tells of the watched folder itself (IN_IGNORED: the watch is gone).
+constexpr uint32_t kOfItself = IN_MOVE_SELF | IN_DELETE_SELF | IN_IGNORED | IN_UNMOUNT;
+
+bool inUse(const Sweep::State& sweep, int wd)
+{
+    return std::any_of(sweep.above.begin(), sweep.above.end(), [&](const auto& a) { return a.watch == wd; })
+        || std::any_of(sweep.way.begin(), sweep.way.end(), [&](const auto& s) { return s.watch == wd; });
+}
+
+// Watches the open folder fd: the watch, or -1 where the kernel will not (no
+// right to read it, no watches left) or the folder is watched already under
+// another name (a bind mount), a watch not ours to share.
+bool openNotes(Sweep::State& sweep)
+{
+    if (!sweep.notesTried) {
+        sweep.notesTried = true;
+        sweep.notes = Folder(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    }
+    return sweep.notes.isOpen();
+}
+
+int watchFolder(Sweep::State& sweep, int fd)
+{
+    if (!openNotes(sweep))
+        return -1;
+    // Through the descriptor's link: the folder it holds, whatever lies at its path now.
+    const QByteArray link = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd);
+    const int wd = ::inotify_add_watch(sweep.notes.fd(), link.constData(), kWatched);
+    return wd >= 0 && !inUse(sweep, wd) ? wd : -1;
+}
+
+void unwatch(Sweep::State& sweep, int& wd)
+{
+    if (wd >= 0)
+        ::inotify_rm_watch(sweep.notes.fd(), wd);
+    wd = -1;
+}
+
+// Lets the steps of the way go from keep on.
+void dropWay(Sweep::State& sweep, size_t keep)
+{
+    for (size_t i = keep; i < sweep.way.size(); ++i)
+        unwatch(sweep, sweep.way[i].watch);
+    sweep.way.resize(std::min(keep, sweep.way.size()));
+}
+
+QByteArrayView lastStep(const QByteArray& path)
+{
+    const qsizetype from = path.lastIndexOf('/') + 1;
+    return QByteArrayView(path.constData() + from, path.size() - from);
+}
+
+// Whether a folder on the way, or on the way to the anchor, was moved or
+// removed (or another put in its place) since last asked: the kernel tells
+// before the rename or removal returns. The queue is emptied; what concerns
+// other entries of a watched folder, or folders no longer watched (our own
+// removals and unwatching), is passed over. strict: anything told of a
+// watched folder counts.
+bool somethingMoved(Sweep::State& sweep, bool strict = false)
+{
+    if (!sweep.notes.isOpen())
+        return false;
+    bool moved = false;
+    const auto concerns = [&](const inotify_event& e, const char* name) {
+        if (e.mask & IN_Q_OVERFLOW)
+            return true;
+        const QByteArrayView told = e.len ? QByteArrayView(name, qsizetype(::strnlen(name, e.len))) : QByteArrayView();
+        const auto tells = [&](int wd, QByteArrayView child) {
+            return wd == e.wd && (strict || (e.mask & kOfItself) || (!child.isEmpty() && told == child));
+        };
+        for (Sweep::State::Above& a : sweep.above) {
+            if (tells(a.watch, a.child)) {
+                sweep.aboveSound = false;
+                return true;
+            }
+        }
+        for (size_t i = 0; i < sweep.way.size(); ++i) {
+            if (tells(
+                    sweep.way[i].watch, i + 1 < sweep.way.size() ? lastStep(sweep.way[i + 1].path) : QByteArrayView()))
+                return true;
+        }
+        return false;
+    };
+    alignas(inotify_event) char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(sweep.notes.fd(), buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n < 0 && errno != EAGAIN)
+                sweep.aboveSound = false; // nothing more is heard: asked item by item
+            return moved;
+        }
+        for (ssize_t at = 0; at + ssize_t(sizeof(inotify_event)) <= n;) {
+            inotify_event e;
+            std::memcpy(&e, buf + at, sizeof e);
+            moved = concerns(e, buf + at + sizeof e) || moved;
+            at += ssize_t(sizeof e + e.len);
+        }
+        // A read that left room for the longest event emptied the queue.
+        if (size_t(n) + sizeof(inotify_event) + NAME_MAX + 1 <= sizeof buf)
+            return moved;
+    }
+}
+
+// Watches the folders holding the anchor (open as anchorFd, of status st),
+// from the one holding it up to the root, each while the one below still
+// lies in it: from then on none leaves its place untold.
+void watchAbove(Sweep::State& sweep, int anchorFd, const struct stat& st)
+{
+    for (Sweep::State::Above& a : sweep.above)
+        unwatch(sweep, a.watch);
+    sweep.above.clear();
+    sweep.aboveSound = openNotes(sweep);
+    const auto parentOf = [](int fd, struct stat* upSt) {
+        const int up = ::openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (up >= 0 && ::fstat(up, upSt) != 0) {
+            ::close(up);
+            return -1;
+        }
+        return up;
+    };
+    Folder at(::dup(anchorFd));
+    struct stat atSt = st;
+    while (sweep.aboveSound) {
+        struct stat upSt {
+        }, againSt {};
+        Folder up(parentOf(at.fd(), &upSt));
+        if (!up.isOpen())
+            sweep.aboveSound = false;
+        else if (upSt.st_dev == atSt.st_dev && upSt.st_ino == atSt.st_ino)
+            break; // the root
+        else if (const int wd = watchFolder(sweep, up.fd()); wd < 0)
+            sweep.aboveSound = false;
+        else {
+            sweep.above.push_back({ wd, {} });
+            const Folder again(parentOf(at.fd(), &againSt));
+            sweep.aboveSound = again.isOpen() && againSt.st_dev == upSt.st_dev && againSt.st_ino == upSt.st_ino;
+            at = std::move(up);
+            atSt = upSt;
+        }
+    }
+}
+
 QByteArray joined(const QByteArray& folder, const QByteArray& name)
 {
     return (folder == "/" ? QByteArray() : folder) + '/' + name;
@@ -854,11 +1015,18 @@ int sweptParent(Sweep::State& sweep, const QString& anchor, const QString& path,
             || (folder.startsWith(held) && folder.size() > held.size() && folder.at(held.size()) == '/');
     };
     qsizetype at = anchor == sweep.anchor ? qsizetype(way.size()) - 1 : -1;
+    // A folder on the way moved, or one on the way to the anchor: walked afresh.
+    if (somethingMoved(sweep))
+        at = -1;
     while (at >= 0 && !holds(way[at].path))
         --at;
-    if (at >= 0 && !stillLies(sweep, way[at]))
+    // Each folder the way goes on from watched, and the way to the anchor: the
+    // kernel told of any move. Else it is asked where the folder lies.
+    const bool told = sweep.aboveSound && at >= 0
+        && std::all_of(way.begin(), way.begin() + at, [](const Sweep::State::Step& s) { return s.watch >= 0; });
+    if (at >= 0 && !told && !stillLies(sweep, way[at]))
         at = -1;
-    way.resize(size_t(at + 1));
+    dropWay(sweep, size_t(at + 1));
     if (way.empty()) {
         sweep.anchor = anchor;
         const QByteArray top = QFile::encodeName(anchor);
@@ -866,14 +1034,38 @@ int sweptParent(Sweep::State& sweep, const QString& anchor, const QString& path,
         struct stat st { };
         if (!open.isOpen() || ::fstat(open.fd(), &st) != 0)
             return -1;
+        // Watched before the anchor's location is read, so a move after the read is told.
+        const bool same = sweep.aboveSound && st.st_dev == sweep.anchorDev && st.st_ino == sweep.anchorIno;
+        if (!same)
+            watchAbove(sweep, open.fd(), st);
         const QByteArray link = QByteArray::number(open.fd());
         char buf[PATH_MAX];
         ssize_t n = 0;
         if (!sweptLocation(sweep, link, buf, &n)) {
+            sweep.aboveSound = false; // their names unknown
             errno = EIO;
             return -1;
         }
         const QByteArray location(buf, n);
+        if (!same) {
+            // The names of the folders on the way to the anchor, as it lies now.
+            const QList<QByteArray> names = location.mid(1).split('/');
+            const qsizetype count = location == "/" ? 0 : names.size();
+            if (count == qsizetype(sweep.above.size())) {
+                for (qsizetype i = 0; i < count; ++i)
+                    sweep.above[size_t(i)].child = names[count - 1 - i];
+            } else {
+                sweep.aboveSound = false;
+            }
+            // Anything moved meanwhile: the names may not be theirs.
+            if (somethingMoved(sweep, true))
+                sweep.aboveSound = false;
+            sweep.aboveOf = location;
+            sweep.anchorDev = st.st_dev;
+            sweep.anchorIno = st.st_ino;
+        } else if (location != sweep.aboveOf) {
+            sweep.aboveSound = false;
+        }
         way.push_back(Sweep::State::Step { top, location, QFile::decodeName(location), link, std::move(open), st });
     }
     for (qsizetype from = way.back().path == "/" ? 1 : way.back().path.size() + 1;;) {
@@ -889,6 +1081,10 @@ int sweptParent(Sweep::State& sweep, const QString& anchor, const QString& path,
             *name = step;
             break;
         }
+        // Watched before a folder in it is opened: from then on, that folder
+        // leaves its name only with the kernel telling.
+        if (sweep.aboveSound && way.back().watch < 0)
+            way.back().watch = watchFolder(sweep, way.back().folder.fd());
         struct stat st { };
         Folder next(stepInto(way.back().folder.fd(), step, &st));
         if (!next.isOpen())
@@ -917,7 +1113,7 @@ int parentFor(const QString& anchor, const QString& path, const QByteArray& byte
         const int fd = sweptParent(sweep, anchor, path, bytes, name, parent);
         if (fd < 0) {
             const int err = errno;
-            sweep.way.clear();
+            dropWay(sweep, 0);
             errno = err;
         }
         return fd;
