@@ -79,8 +79,11 @@ struct FreshState {
     }
 };
 
+// A bound against a hang, not a speed test: it grows under a sanitizer.
+int slowed(int ms) { return ms * std::max(1, qEnvironmentVariableIntValue("RRZ_TEST_SLOWDOWN")); }
+
 // Runs the main loop until the condition holds (the dispatch time scale makes the pauses short).
-bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 5000); }
+bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, slowed(5000)); }
 
 // Every text of the window fits at its usual and at its smallest size.
 ::testing::AssertionResult textFits(QWidget* window)
@@ -576,7 +579,7 @@ TEST(MainWindow, ClosingWhileThePagesLoadEndsTheirWork)
     controller.reset();
     for (int i = 0; i < pages.size(); ++i)
         EXPECT_TRUE(pages[i].isNull()) << "page " << i << " outlived the window";
-    const int bound = 10000 * std::max(1, qEnvironmentVariableIntValue("RRZ_TEST_SLOWDOWN"));
+    const int bound = slowed(10000);
     if (QThreadPool::globalInstance()->waitForDone(bound))
         return;
     ADD_FAILURE() << "work of a closed window still runs";
