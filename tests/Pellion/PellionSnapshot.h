@@ -20,12 +20,12 @@ inline QImage snapshot(QWidget& widget, const char* name)
     return image;
 }
 
-// Runs the event loop until the condition holds (or half a second has passed).
-template <class Condition> bool spinUntil(Condition condition)
+// Runs the event loop until the condition holds (or boundMs have passed).
+template <class Condition> bool spinUntil(Condition condition, int boundMs = 500)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!condition() && clock.elapsed() < 500) {
+    while (!condition() && clock.elapsed() < boundMs) {
         QCoreApplication::processEvents();
         QThread::msleep(1);
     }

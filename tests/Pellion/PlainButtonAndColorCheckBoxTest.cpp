@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -151,7 +152,9 @@ TEST(ColorCheckBox, MadeOnTheGuiThreadAtOnceAndElsewhereThroughIt)
         there = ColorCheckBox::make(QRectF(0, 0, 16, 16));
         done = true;
     });
-    EXPECT_TRUE(spinUntil([&] { return done.load(); }));
+    // A bound against a hang, grown under a sanitizer: the worker waits for the GUI thread's turn.
+    EXPECT_TRUE(
+        spinUntil([&] { return done.load(); }, 10000 * std::max(1, qEnvironmentVariableIntValue("RRZ_TEST_SLOWDOWN"))));
     worker.join();
     std::unique_ptr<ColorCheckBox> made(there.load());
     ASSERT_TRUE(made);
