@@ -116,6 +116,9 @@ Made makeNew(const QString& path, bool folder, bool hidden)
         return Made::No;
     if (folder && ::mkdirat(parent.fd(), name.constData(), 0777) != 0)
         return Made::No;
+    // A plain folder is made whole here: nothing is left to do on it.
+    if (folder && !hidden)
+        return Made::Yes;
     const int flags = folder ? O_RDONLY | O_DIRECTORY : O_WRONLY | O_CREAT | O_EXCL;
     const int fd = ::openat(parent.fd(), name.constData(), flags | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
