@@ -302,6 +302,8 @@ RecordArena::~RecordArena()
         letGo(m_block);
 }
 
+bool RecordArena::large() const { return m_nextSize > kFirstBlock * 8; }
+
 FileList* RecordArena::record(const char* folder, size_t folderLen, const char* name, int fileTypeForExt)
 {
     const TextLayout texts(folder, folderLen, name, fileTypeForExt);

@@ -151,6 +151,8 @@ public:
     RecordArena& operator=(const RecordArena&) = delete;
     // A record as new_status and new_node make it; null when out of memory.
     FileList* record(const char* folder, size_t folderLen, const char* name, int fileTypeForExt);
+    // Whether the walk has outgrown its first few blocks (some thousands of records).
+    bool large() const;
 
 private:
     RecordBlock* m_block = nullptr;

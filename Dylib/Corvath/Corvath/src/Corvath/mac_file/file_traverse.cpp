@@ -363,7 +363,7 @@ namespace {
 // records' own blocks) comes from its malloc arena, whose heap glibc grows a
 // few pages at a time, a system call each, and each fresh 4 KiB page then
 // faults on its own (a tenth of a home's first scan).
-// At a thread's first walk its arena's heap, unless readied before, is grown in
+// After a thread's first large walk its arena's heap, unless readied before, is grown in
 // one go, marked for huge pages and handed back in one piece: the heap stays
 // writable and later pages come 2 MiB at a time. glibc keeps a thread's heaps
 // in 64 MiB regions aligned to their size; the main arena is left alone.
@@ -451,11 +451,13 @@ FileList* walkOpenFolder(int fd, const char* folder, FileList* parent, const Wal
     walk.halt = w.stop ? w.stop : mac_file::current_walk_stop();
     walk.user = Platform::userId();
     PermissionJudge::Folder in(fd);
-    if (!w.topsOnly)
-        readyArena();
     RecordArena records;
     walk.records = &records;
     FileList* first = listTree(fd, own, in, folder, container, walk, nullptr, 0, nullptr);
+    // Readied only for the rows of a large listing: a small walk would pay
+    // more for it than its rows ever cost.
+    if (!w.topsOnly && records.large())
+        readyArena();
     if (!first && !parent)
         free_single_file_list(container);
     return first;
