@@ -283,8 +283,9 @@ void makeGoneApp(MacTree& t)
     t.app(trashed);
 }
 
-// An application that was never moved out of the download folder: no
-// registry lists it, so only a drop onto the custom uninstall page finds it.
+// An application that was never moved out of the download folder: the
+// registry lists it where it lies, so the special page shows it among the
+// applications outside the usual folders.
 void makeDownloadedApp(MacTree& t)
 {
     const Sample inkpost { "Inkpost", "com.saltmarsh.Inkpost", "2.4", "~/Downloads/Inkpost 2.4", "Saltmarsh Studio",
