@@ -35,6 +35,15 @@ using namespace BinaryPlist;
 
 namespace {
 
+// This thread's processor seconds: a stopped read is compared with a whole one in what
+// the thread itself spends, so a busy machine pausing it in one of them does not count.
+double threadSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 // A date as the readers give it.
 QVariant utc(int y, int mo, int d, int h, int mi, int s, int ms = 0)
 {
@@ -248,9 +257,9 @@ TEST(PropertyList, AStopEndsAnOpenStepReadInEachOfItsLoops)
         const auto timed = [&](bool* ok) {
             double best = 1e9;
             for (int i = 0; i < 2; ++i) {
-                const auto t0 = std::chrono::steady_clock::now();
+                const double t0 = threadSeconds();
                 PL::parseOpenStep(s.text, ok);
-                best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+                best = std::min(best, threadSeconds() - t0);
             }
             return best;
         };
@@ -286,22 +295,22 @@ TEST(PropertyList, AStopRaisedBeforeAnOpenStepReadEndsItBeforeTheTextIsDecoded)
         SCOPED_TRACE(bytes.left(4).toHex().toStdString());
         double decoding = 1e9;
         for (int i = 0; i < 2; ++i) {
-            const auto t0 = std::chrono::steady_clock::now();
+            const double t0 = threadSeconds();
             QStringDecoder dec(bytes.startsWith('"') ? QStringConverter::Utf8 : QStringConverter::Utf16LE);
             const QString t = dec(bytes);
-            decoding = std::min(decoding, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            decoding = std::min(decoding, threadSeconds() - t0);
             ASSERT_GT(t.size(), big / 4);
         }
         int32_t stop = 1;
         Platform::WalkContext::Scope scope(Platform::WalkContext::Context { &stop, nullptr });
         for (const bool read : { true, false }) {
-            const auto t0 = std::chrono::steady_clock::now();
+            const double t0 = threadSeconds();
             PL::Outcome out = PL::Outcome::Read;
             if (read)
                 EXPECT_FALSE(PL::fromData(bytes, nullptr, &out).isValid());
             else
                 out = PL::check(bytes);
-            const double stopped = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            const double stopped = threadSeconds() - t0;
             EXPECT_EQ(out, PL::Outcome::Declined);
             EXPECT_LT(stopped * 10, decoding) << stopped << " s stopped, " << decoding << " s to decode";
         }
@@ -332,15 +341,10 @@ TEST(PropertyList, AStopEndsAnOpenStepReadWithinAQuarterSecond)
     static int32_t stop = 0;
     static std::chrono::steady_clock::time_point raised;
     static double raisedCpu = 0;
-    auto threadCpu = [] {
-        timespec t {};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-    };
     Platform::WalkContext::Scope scope(Platform::WalkContext::Context { &stop, nullptr });
     WalkStopAt at([&] {
         raised = std::chrono::steady_clock::now();
-        raisedCpu = threadCpu();
+        raisedCpu = threadSeconds();
         stop = 1;
     });
     for (const auto& c : cases) {
@@ -353,7 +357,7 @@ TEST(PropertyList, AStopEndsAnOpenStepReadWithinAQuarterSecond)
                 EXPECT_FALSE(PL::fromData(c.bytes, nullptr, &out).isValid());
             else
                 out = PL::check(c.bytes);
-            const double cpu = threadCpu() - raisedCpu;
+            const double cpu = threadSeconds() - raisedCpu;
             const double after = std::chrono::duration<double>(std::chrono::steady_clock::now() - raised).count();
             ASSERT_EQ(stop, 1) << "the stop was never raised";
             EXPECT_EQ(out, PL::Outcome::Declined);

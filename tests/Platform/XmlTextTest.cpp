@@ -415,12 +415,18 @@ TEST(XmlText, AStopRaisedBeforeTheCallEndsTheReadAtOnce)
         { "OpenStep data after blanks", QByteArray(big, ' ') + "<" + QByteArray(big, 'a') + ">" },
         { "OpenStep data", "<" + QByteArray(big, 'a') + ">" },
     };
+    // In this thread's processor time: a busy machine pausing the thread does not count.
     auto best = [](auto f) {
+        const auto cpu = [] {
+            timespec now {};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+            return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+        };
         double s = 1e9;
         for (int i = 0; i < 2; ++i) {
-            const auto t0 = std::chrono::steady_clock::now();
+            const double t0 = cpu();
             f();
-            s = std::min(s, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            s = std::min(s, cpu() - t0);
         }
         return s;
     };
