@@ -176,15 +176,24 @@ bool AppOperation::isApplication(const QString& path)
     return ExtendTool::isAppFile(item);
 }
 
+// The host folders holding the Mac root, empty where the root is the system's:
+// asked once for a whole listing, as each asking reads the environment.
+static QString hostPrefix()
+{
+    const QString root = Platform::macRoot();
+    return root == QLatin1String("/") ? QString() : root;
+}
+
 // The path as the Mac names it: the rules below look at its components, which
 // must not include the host folders holding the Mac root.
-static QString macPath(const QString& hostPath)
+static QString macPath(const QString& hostPath, const QString& prefix)
 {
-    if (Platform::rootIsSystem())
+    if (prefix.isEmpty())
         return hostPath;
-    const QString root = Platform::macRoot();
-    return hostPath.startsWith(root + QLatin1Char('/')) ? hostPath.mid(root.size()) : hostPath;
+    return hostPath.startsWith(prefix + QLatin1Char('/')) ? hostPath.mid(prefix.size()) : hostPath;
 }
+
+static QString macPath(const QString& hostPath) { return macPath(hostPath, hostPrefix()); }
 
 static QList<QUrl> registryURLs() { return ZDCopyAllApplicationURLs ? ZDCopyAllApplicationURLs() : QList<QUrl>(); }
 
@@ -333,15 +342,20 @@ const QStringList& AppOperation::allAppPaths()
 
 // An application inside another bundle belongs to that bundle. In any case, as the registry
 // takes a folder for a bundle ("Foo.APP" too).
-static bool isNested(const QString& path)
+static bool isNested(const QString& path, const QString& prefix)
 {
-    const QStringList parts = macPath(path).split(QLatin1Char('/'));
-    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
-        if (QFileInfo(parts.at(i)).suffix().compare(QLatin1String("app"), Qt::CaseInsensitive) == 0)
+    // Every component but the last; its suffix is "app" exactly when it ends in ".app".
+    const QString mac = macPath(path, prefix);
+    qsizetype start = 0;
+    for (qsizetype slash = mac.indexOf(QLatin1Char('/')); slash >= 0;
+         start = slash + 1, slash = mac.indexOf(QLatin1Char('/'), start)) {
+        if (QStringView(mac).sliced(start, slash - start).endsWith(QLatin1String(".app"), Qt::CaseInsensitive))
             return true;
     }
     return false;
 }
+
+static bool isNested(const QString& path) { return isNested(path, hostPrefix()); }
 
 bool AppOperation::isSystemApp(const AppEntity& app) const
 {
@@ -383,10 +397,11 @@ AppList AppOperation::outermostApps(const QStringList& folders)
 
 void AppOperation::offerListed(const AppList& apps, const std::function<void(const AppEntity&)>& refused)
 {
+    const QString prefix = hostPrefix();
     for (const auto& app : apps) {
         if (!waitWhilePaused())
             break;
-        if (app->appBundleIdentifer().isEmpty() || app->appName().isEmpty() || isNested(app->appPath()))
+        if (app->appBundleIdentifer().isEmpty() || app->appName().isEmpty() || isNested(app->appPath(), prefix))
             continue;
         if (isSystemApp(*app)) {
             refused(*app);
