@@ -46,27 +46,27 @@ TextTraits traitsOf(const QString& path)
     TextTraits t;
     const char16_t* p = reinterpret_cast<const char16_t*>(path.utf16());
     const qsizetype n = path.size();
-    t.cleanAbsolute = n > 0 && p[0] == u'/';
+    // A step that ends before at is empty, "." or "..".
+    const auto badStepBefore = [p](qsizetype at) {
+        return p[at - 1] == u'/'
+            || (p[at - 1] == u'.' && (p[at - 2] == u'/' || (p[at - 2] == u'.' && p[at - 3] == u'/')));
+    };
+    bool clean = n > 0 && p[0] == u'/';
     char16_t bits = 0;
-    qsizetype start = 1;
-    for (qsizetype i = 0; i <= n; ++i) {
-        if (i < n) {
-            const char16_t c = p[i];
-            bits |= c;
-            if (c == 0)
-                t.cleanAbsolute = false;
-            else if (c == 0xFFFD)
-                t.replacement = true;
-            if (c != u'/' || i == 0)
-                continue;
-        }
-        // A step ends: none empty, "." or "..", and no "/" at the end ("/" itself aside).
-        const qsizetype len = i - start;
-        if (n > 1 && (len == 0 || (p[start] == u'.' && (len == 1 || (len == 2 && p[start + 1] == u'.')))))
-            t.cleanAbsolute = false;
-        start = i + 1;
+    // Only NUL, "." and "/" tell anything here, all below '0': one test per character for the rest.
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        bits |= c;
+        // Looked back at only while clean, so behind a leading "/".
+        if (c < u'0' && clean && (c == 0 || (c == u'/' && i > 0 && badStepBefore(i))))
+            clean = false;
     }
+    // "/" itself aside, no "/" at the end and no bad last step.
+    if (clean && n > 1 && badStepBefore(n))
+        clean = false;
+    t.cleanAbsolute = clean;
     t.ascii = bits < 0x80;
+    t.replacement = !t.ascii && path.contains(QChar::ReplacementCharacter);
     return t;
 }
 
@@ -107,9 +107,9 @@ bool below(const QString& path, const QString& folder)
 {
     if (folder.size() == 1 && folder.front() == u'/')
         return path.size() > 1;
-    // Compared as plain text, as equal strings are: no case folding to pass by.
+    // Compared as plain memory, as equal texts are.
     return path.size() > folder.size() + 1 && path.at(folder.size()) == u'/'
-        && QStringView(path).first(folder.size()) == QStringView(folder);
+        && std::memcmp(path.constData(), folder.constData(), size_t(folder.size()) * sizeof(QChar)) == 0;
 }
 
 // One step down, never through a link; ELOOP when a link stands there. The

@@ -10,6 +10,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstring>
 #include <optional>
 #include <sys/stat.h>
 
@@ -23,9 +24,9 @@ bool below(const QString& path, const QString& folder)
 {
     if (folder.size() == 1 && folder.front() == u'/')
         return path.size() > 1;
-    // Compared as plain text, as equal strings are: no case folding to pass by.
+    // Compared as plain memory, as equal texts are.
     return path.size() > folder.size() + 1 && path.at(folder.size()) == u'/'
-        && QStringView(path).first(folder.size()) == QStringView(folder);
+        && std::memcmp(path.constData(), folder.constData(), size_t(folder.size()) * sizeof(QChar)) == 0;
 }
 
 bool missing(int err) { return err == ENOENT || err == ENOTDIR; }
