@@ -34,57 +34,82 @@ namespace DescriptorWalk {
 
 namespace {
 
-// Text all ASCII spells its own bytes, which no conversion need show.
-bool isAscii(const QString& text)
+// What one pass over a path's text tells.
+struct TextTraits {
+    bool cleanAbsolute = false; // as isCleanAbsolute tells
+    bool ascii = true; // all ASCII spells its own bytes, which no conversion need show
+    bool replacement = false; // U+FFFD in it, read for bytes that were not UTF-8
+};
+
+TextTraits traitsOf(const QString& path)
 {
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80)
-            return false;
+    TextTraits t;
+    const char16_t* p = reinterpret_cast<const char16_t*>(path.utf16());
+    const qsizetype n = path.size();
+    // A step that ends before at is empty, "." or "..".
+    const auto badStepBefore = [p](qsizetype at) {
+        return p[at - 1] == u'/'
+            || (p[at - 1] == u'.' && (p[at - 2] == u'/' || (p[at - 2] == u'.' && p[at - 3] == u'/')));
+    };
+    bool clean = n > 0 && p[0] == u'/';
+    char16_t bits = 0;
+    // Only NUL, "." and "/" tell anything here, all below '0': one test per character for the rest.
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        bits |= c;
+        // Looked back at only while clean, so behind a leading "/".
+        if (c < u'0' && clean && (c == 0 || (c == u'/' && i > 0 && badStepBefore(i))))
+            clean = false;
     }
-    return true;
+    // "/" itself aside, no "/" at the end and no bad last step.
+    if (clean && n > 1 && badStepBefore(n))
+        clean = false;
+    t.cleanAbsolute = clean;
+    t.ascii = bits < 0x80;
+    t.replacement = !t.ascii && path.contains(QChar::ReplacementCharacter);
+    return t;
 }
 
 } // namespace
 
 bool mayStandForOtherBytes(const QString& path)
 {
-    if (isAscii(path))
+    const TextTraits t = traitsOf(path);
+    if (t.ascii)
         return false;
-    return path.contains(QChar::ReplacementCharacter) || QFile::decodeName(QFile::encodeName(path)) != path;
+    return t.replacement || QFile::decodeName(QFile::encodeName(path)) != path;
 }
 
-bool isCleanAbsolute(const QString& path)
+bool isCleanAbsolute(const QString& path) { return traitsOf(path).cleanAbsolute; }
+
+ItemPath::ItemPath(const QString& path)
+    : m_text(path)
+    , m_bytes(QFile::encodeName(path))
 {
-    if (!path.startsWith(QLatin1Char('/')))
-        return false;
-    if (path.size() == 1)
-        return true;
-    qsizetype start = 1;
-    for (qsizetype i = 1; i <= path.size(); ++i) {
-        if (i < path.size() && path.at(i) != QLatin1Char('/')) {
-            if (path.at(i).isNull())
-                return false;
-            continue;
-        }
-        const QStringView step = QStringView(path).mid(start, i - start);
-        if (step.isEmpty() || step == u"." || step == u"..")
-            return false;
-        start = i + 1;
+    const TextTraits t = traitsOf(path);
+    m_clean = t.cleanAbsolute;
+    m_ascii = t.ascii;
+    if (!t.ascii) {
+        m_readsBack = QFile::decodeName(m_bytes) == path;
+        m_otherBytes = t.replacement || !m_readsBack;
     }
-    return true;
 }
 
 namespace {
 
 std::atomic<MountProbe> g_probe { nullptr };
 
-thread_local Sweep* t_sweep = nullptr;
+// Read for every item of a clean: the library is loaded at start, so its
+// thread's copy is reached directly, not through __tls_get_addr.
+thread_local Sweep* t_sweep __attribute__((tls_model("initial-exec"))) = nullptr;
 
 bool below(const QString& path, const QString& folder)
 {
-    if (folder == QLatin1String("/"))
+    if (folder.size() == 1 && folder.front() == u'/')
         return path.size() > 1;
-    return path.size() > folder.size() + 1 && path.startsWith(folder) && path.at(folder.size()) == QLatin1Char('/');
+    // Compared as plain memory, as equal texts are.
+    return path.size() > folder.size() + 1 && path.at(folder.size()) == u'/'
+        && std::memcmp(path.constData(), folder.constData(), size_t(folder.size()) * sizeof(QChar)) == 0;
 }
 
 // One step down, never through a link; ELOOP when a link stands there. The
@@ -768,6 +793,9 @@ struct Sweep::State {
         Folder folder;
         struct stat st { };
         int watch = -1; // its entries' moves and removals, and its own; -1: unwatched
+        // Any entry of it may be destroyed whatever its name, as told once
+        // (fileops::allowsAnyEntry) under the sweep's own places.
+        bool anyEntryAllowed = false;
     };
     struct Above {
         int watch;
@@ -807,6 +835,8 @@ const QString& Sweep::home() const { return m_state->home; }
 
 const QString& Sweep::root() const { return m_state->root; }
 
+uint Sweep::user() const { return m_state->user; }
+
 uint removingUser() { return t_sweep ? t_sweep->state().user : Platform::userId(); }
 
 namespace {
@@ -818,6 +848,7 @@ struct Parent {
     bool statted = false;
     struct stat st { };
     QString location;
+    bool anyEntryAllowed = false; // fileops::allowsAnyEntry of location, where a sweep told it
     Folder own; // when no sweep holds it
 };
 
@@ -985,6 +1016,13 @@ void watchAbove(Sweep::State& sweep, int anchorFd, const struct stat& st)
     }
 }
 
+// Whether any entry of a folder held may be destroyed whatever its name, told
+// once for the folder; only under the sweep's own places, which the check uses.
+bool allowsAnyEntryIn(const Sweep::State& sweep, const Sweep::State::Step& step)
+{
+    return fileops::RealPlaces::current() == &sweep.places && fileops::allowsAnyEntry(step.shown, fileops::Destroy);
+}
+
 QByteArray joined(const QByteArray& folder, const QByteArray& name)
 {
     return (folder == "/" ? QByteArray() : folder) + '/' + name;
@@ -994,16 +1032,19 @@ QByteArray joined(const QByteArray& folder, const QByteArray& name)
 // before: the deepest of them on the way to path's folder serves only while it
 // lies where it lay when opened (one moved, or with a folder on its way swapped
 // for a link, lies elsewhere now), and the steps below it are walked as
-// parentBelow walks them. bytes: path as encodeName spells it. -1 with errno as
-// parentBelow's.
-int sweptParent(Sweep::State& sweep, const QString& anchor, const QString& path, const QByteArray& bytes,
-    QByteArray* name, Parent* parent)
+// parentBelow walks them. -1 with errno as parentBelow's; name is then a
+// view into the item's bytes, which it must not outlive.
+int sweptParent(Sweep::State& sweep, const QString& anchor, const ItemPath& item, QByteArray* name, Parent* parent)
 {
-    if (!isCleanAbsolute(anchor) || !isCleanAbsolute(path) || !below(path, anchor)) {
+    const QString& path = item.text();
+    const QByteArray& bytes = item.bytes();
+    // The anchor held was told clean when it was taken.
+    const bool sameAnchor = !sweep.anchor.isEmpty() && anchor == sweep.anchor;
+    if (!(sameAnchor || isCleanAbsolute(anchor)) || !item.isCleanAbsolute() || !below(path, anchor)) {
         errno = EINVAL;
         return -1;
     }
-    if (!isAscii(path) && QFile::decodeName(bytes) != path) {
+    if (!item.readsBack()) {
         errno = EILSEQ;
         return -1;
     }
@@ -1014,7 +1055,7 @@ int sweptParent(Sweep::State& sweep, const QString& anchor, const QString& path,
         return held == folder || held == "/"
             || (folder.startsWith(held) && folder.size() > held.size() && folder.at(held.size()) == '/');
     };
-    qsizetype at = anchor == sweep.anchor ? qsizetype(way.size()) - 1 : -1;
+    qsizetype at = sameAnchor ? qsizetype(way.size()) - 1 : -1;
     // A folder on the way moved, or one on the way to the anchor: walked afresh.
     if (somethingMoved(sweep))
         at = -1;
@@ -1067,13 +1108,16 @@ int sweptParent(Sweep::State& sweep, const QString& anchor, const QString& path,
             sweep.aboveSound = false;
         }
         way.push_back(Sweep::State::Step { top, location, QFile::decodeName(location), link, std::move(open), st });
+        way.back().anyEntryAllowed = allowsAnyEntryIn(sweep, way.back());
     }
     for (qsizetype from = way.back().path == "/" ? 1 : way.back().path.size() + 1;;) {
         const qsizetype slash = bytes.indexOf('/', from);
-        const QByteArray step = bytes.mid(from, slash < 0 ? -1 : slash - from);
+        // The last step is the tail of the bytes, so ends as a name must: no copy.
+        const QByteArray step = slash < 0 ? QByteArray::fromRawData(bytes.constData() + from, bytes.size() - from)
+                                          : bytes.mid(from, slash - from);
         // U+FFFD also reads for bytes that are not UTF-8: a step so named must
         // be the only entry of its folder that reads so.
-        if (step.contains("\xEF\xBF\xBD") && readsAlike(way.back().folder.fd(), step)) {
+        if (!item.isAscii() && step.contains("\xEF\xBF\xBD") && readsAlike(way.back().folder.fd(), step)) {
             errno = EILSEQ;
             return -1;
         }
@@ -1096,21 +1140,23 @@ int sweptParent(Sweep::State& sweep, const QString& anchor, const QString& path,
         QByteArray link = QByteArray::number(next.fd());
         way.push_back(Sweep::State::Step {
             joined(up.path, step), joined(up.location, step), shown, std::move(link), std::move(next), st });
+        way.back().anyEntryAllowed = allowsAnyEntryIn(sweep, way.back());
         from = slash + 1;
     }
     parent->fd = way.back().folder.fd();
     parent->statted = true;
     parent->st = way.back().st;
     parent->location = way.back().shown;
+    parent->anyEntryAllowed = way.back().anyEntryAllowed && fileops::RealPlaces::current() == &sweep.places;
     return parent->fd;
 }
 
 // parentBelow through the sweep in force, if any.
-int parentFor(const QString& anchor, const QString& path, const QByteArray& bytes, QByteArray* name, Parent* parent)
+int parentFor(Sweep* sweeping, const QString& anchor, const ItemPath& item, QByteArray* name, Parent* parent)
 {
-    if (t_sweep) {
-        Sweep::State& sweep = t_sweep->state();
-        const int fd = sweptParent(sweep, anchor, path, bytes, name, parent);
+    if (sweeping) {
+        Sweep::State& sweep = sweeping->state();
+        const int fd = sweptParent(sweep, anchor, item, name, parent);
         if (fd < 0) {
             const int err = errno;
             dropWay(sweep, 0);
@@ -1118,7 +1164,7 @@ int parentFor(const QString& anchor, const QString& path, const QByteArray& byte
         }
         return fd;
     }
-    parent->own = parentBelow(anchor, path, name);
+    parent->own = parentBelow(anchor, item.text(), name);
     if (!parent->own.isOpen())
         return -1;
     parent->location = locationOf(parent->own.fd());
@@ -1136,18 +1182,20 @@ QString entryAt(const QString& location, const QByteArray& name)
 
 // undecided, when given, is set and nothing is done where the folder of the
 // item or its entry cannot be reached; mayTake judges the entry's status.
-Outcome removeBelow(Progress& progress, const QString& anchor, const QString& path, const QString& helperPath,
+Outcome removeBelow(Progress& progress, const QString& anchor, const ItemPath& item, const QString& helperPath,
     QStringList* mountPointsLeft, const std::function<bool(const struct stat&)>* mayTake = nullptr,
     bool* undecided = nullptr)
 {
+    const QString& path = item.text();
     std::vector<QByteArray> mountPoints;
     progress.mountPoints = &mountPoints;
-    const QByteArray bytes = QFile::encodeName(path);
-    if (progress.tally)
-        progress.tally->setCurrent(helperPath.isNull() || helperPath == path ? bytes : QFile::encodeName(helperPath));
-    QByteArray name;
+    if (progress.tally) {
+        const bool same = helperPath.isNull() || &helperPath == &path || helperPath == path;
+        progress.tally->setCurrent(same ? item.bytes() : QFile::encodeName(helperPath));
+    }
+    QByteArray name; // a view into the item's bytes while the walk has it
     Parent parent;
-    const int dirFd = parentFor(anchor, path, bytes, &name, &parent);
+    const int dirFd = parentFor(t_sweep, anchor, item, &name, &parent);
     if (dirFd < 0 && undecided) {
         *undecided = true;
         return Outcome::Failed;
@@ -1157,9 +1205,9 @@ Outcome removeBelow(Progress& progress, const QString& anchor, const QString& pa
     if (done == Outcome::Failed && dirFd < 0)
         progress.unseen(reached);
     if (dirFd >= 0) {
-        if (!fileops::isAllowedLocation(entryAt(parent.location, name), fileops::Destroy))
+        if (!parent.anyEntryAllowed && !fileops::isAllowedLocation(entryAt(parent.location, name), fileops::Destroy))
             return Outcome::Refused;
-        if (mayStandForOtherBytes(path) && presenceAt(dirFd, name) == fileops::Presence::Gone)
+        if (item.mayStandForOtherBytes() && presenceAt(dirFd, name) == fileops::Presence::Gone)
             return Outcome::Failed;
         // The owner is judged from the status the removal takes anyway.
         struct stat st { };
@@ -1212,7 +1260,7 @@ Outcome removeBelow(
 {
     Progress progress { Platform::WalkContext::current().tally, nullptr };
     const qint64 before = progress.tally ? progress.tally->bytesFreed() : 0;
-    const Outcome done = removeBelow(progress, anchor, path, helperPath, mountPointsLeft);
+    const Outcome done = removeBelow(progress, anchor, ItemPath(path), helperPath, mountPointsLeft);
     if (failure)
         *failure = progress.error;
     // What left of an item that stays in part is told apart, so a page counts it with the item kept.
@@ -1222,6 +1270,12 @@ Outcome removeBelow(
 }
 
 std::optional<Outcome> removeJudgedBelow(const QString& anchor, const QString& path, const QString& helperPath,
+    const std::function<bool(const struct stat&)>& mayTake, QStringList* mountPointsLeft, int* failure)
+{
+    return removeJudgedBelow(anchor, ItemPath(path), helperPath, mayTake, mountPointsLeft, failure);
+}
+
+std::optional<Outcome> removeJudgedBelow(const QString& anchor, const ItemPath& path, const QString& helperPath,
     const std::function<bool(const struct stat&)>& mayTake, QStringList* mountPointsLeft, int* failure)
 {
     Progress progress { Platform::WalkContext::current().tally, nullptr };

@@ -116,6 +116,29 @@ bool isCleanAbsolute(const QString& path);
 // Where an open folder lies now, or null.
 QString locationOf(int fd);
 
+// A path read once for the checks a removal makes on it: isCleanAbsolute and
+// mayStandForOtherBytes told in one pass over the text, and its bytes made
+// once. It refers to the text it is made of, which must outlive it.
+class ItemPath {
+public:
+    explicit ItemPath(const QString& path);
+    const QString& text() const { return m_text; }
+    const QByteArray& bytes() const { return m_bytes; }
+    bool isCleanAbsolute() const { return m_clean; }
+    bool mayStandForOtherBytes() const { return m_otherBytes; }
+    bool isAscii() const { return m_ascii; }
+    // Its bytes read back as the very text: text no bytes spell names nothing.
+    bool readsBack() const { return m_readsBack; }
+
+private:
+    const QString& m_text;
+    QByteArray m_bytes;
+    bool m_clean = false;
+    bool m_ascii = true;
+    bool m_otherBytes = false;
+    bool m_readsBack = true;
+};
+
 // Many removals in a row on this thread, a clean's items one by one. While one
 // lives, the removals below take the user, the Mac root and the home as they
 // really lie once, and keep the folders walked to an item open for the next
@@ -134,6 +157,8 @@ public:
     // The home and the Mac root by text, cleaned, as taken when the sweep began.
     const QString& home() const;
     const QString& root() const;
+    // Whose entries its removals take (removingUser), taken when it began.
+    uint user() const;
     struct State;
     State& state() { return *m_state; }
 
@@ -180,6 +205,10 @@ Outcome removeBelow(const QString& anchor, const QString& path, const QString& h
 // anything is done, and a no is Refused. nullopt, with nothing done, when that
 // folder or the entry could not be reached, for the caller's own look to tell why.
 std::optional<Outcome> removeJudgedBelow(const QString& anchor, const QString& path, const QString& helperPath,
+    const std::function<bool(const struct stat&)>& mayTake, QStringList* mountPointsLeft = nullptr,
+    int* failure = nullptr);
+// The same for a path the caller has read already.
+std::optional<Outcome> removeJudgedBelow(const QString& anchor, const ItemPath& path, const QString& helperPath,
     const std::function<bool(const struct stat&)>& mayTake, QStringList* mountPointsLeft = nullptr,
     int* failure = nullptr);
 

@@ -144,7 +144,9 @@ bool isWithin(const QString& inner, const QString& outer)
 }
 
 namespace {
-thread_local const RealPlaces* t_places = nullptr;
+// Asked for every item of a clean: the library is loaded at start, so its
+// thread's copy is reached directly, not through __tls_get_addr.
+thread_local const RealPlaces* t_places __attribute__((tls_model("initial-exec"))) = nullptr;
 }
 
 RealPlaces::RealPlaces()
@@ -207,6 +209,22 @@ bool isAllowedLocation(const QString& physical, int checks)
     if (!ok)
         qWarning("Refused to touch %s: outside the Mac tree or not a single item.", qPrintable(physical));
     return ok;
+}
+
+bool allowsAnyEntry(const QString& physical, int checks)
+{
+    if (physical.isEmpty() || !physical.startsWith(QLatin1Char('/')))
+        return false;
+    const QString root = realRoot();
+    const QString home = realHome();
+    // An entry holds the root or the home only where one lies deeper than the folder.
+    const qsizetype prefix = physical == QLatin1String("/") ? 1 : physical.size() + 1;
+    const auto deeper = [&](const QString& place) {
+        return place.size() > prefix && place.startsWith(physical) && place.at(prefix - 1) == QLatin1Char('/');
+    };
+    if ((checks & Destroy) && (deeper(root) || deeper(home)))
+        return false;
+    return rootIsSystem() || isUnder(physical, root) || isUnder(physical, home);
 }
 
 // ---- removing -------------------------------------------------------------

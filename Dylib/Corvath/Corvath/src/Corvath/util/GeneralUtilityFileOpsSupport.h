@@ -31,6 +31,10 @@ enum Check {
 bool isAllowed(const QString& absolute, int checks);
 // The same rules for a real location (no link anywhere in it), as an open folder tells it.
 bool isAllowedLocation(const QString& physical, int checks);
+// True when isAllowedLocation holds for every entry of the folder at physical,
+// whatever its name (one step, neither "." nor ".."): told once for a folder
+// whose entries go one by one. False says nothing of any entry.
+bool allowsAnyEntry(const QString& physical, int checks);
 // The Mac root and the home as they really lie, resolved once for the checks
 // above on this thread while one lives (a clean of many items), else per check.
 class RealPlaces {

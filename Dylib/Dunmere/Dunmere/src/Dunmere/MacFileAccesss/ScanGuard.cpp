@@ -10,6 +10,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstring>
 #include <optional>
 #include <sys/stat.h>
 
@@ -21,39 +22,61 @@ using DescriptorWalk::isCleanAbsolute;
 
 bool below(const QString& path, const QString& folder)
 {
-    if (folder == QLatin1String("/"))
+    if (folder.size() == 1 && folder.front() == u'/')
         return path.size() > 1;
-    return path.size() > folder.size() + 1 && path.startsWith(folder) && path.at(folder.size()) == QLatin1Char('/');
+    // Compared as plain memory, as equal texts are.
+    return path.size() > folder.size() + 1 && path.at(folder.size()) == u'/'
+        && std::memcmp(path.constData(), folder.constData(), size_t(folder.size()) * sizeof(QChar)) == 0;
 }
 
 bool missing(int err) { return err == ENOENT || err == ENOTDIR; }
 
-// The home and the Mac root by text, cleaned: as the sweep in force took them
-// once for all its items, else as they are given now.
-struct Places {
-    QString home, root;
-};
+// The home and the Mac root by text, cleaned: as the sweep took them once for
+// all its items (read in place, not copied), else as they are given now.
+class Places {
+public:
+    explicit Places(const DescriptorWalk::Sweep* sweep)
+    {
+        if (sweep) {
+            home = &sweep->home();
+            root = &sweep->root();
+            return;
+        }
+        m_home = QDir::cleanPath(Platform::homeDirectory());
+        m_root = QDir::cleanPath(Platform::macRoot());
+    }
+    Places()
+        : Places(DescriptorWalk::Sweep::current())
+    {
+    }
+    Places(const Places&) = delete;
+    Places& operator=(const Places&) = delete;
 
-Places places()
-{
-    if (const DescriptorWalk::Sweep* sweep = DescriptorWalk::Sweep::current())
-        return { sweep->home(), sweep->root() };
-    return { QDir::cleanPath(Platform::homeDirectory()), QDir::cleanPath(Platform::macRoot()) };
-}
+    const QString* home = &m_home;
+    const QString* root = &m_root;
+
+private:
+    QString m_home, m_root;
+};
 
 // Where the walk to a scanned folder starts: the home or the Mac root that
 // holds it (either may itself be reached through links), so the scanned
 // folder is entered step by step too. A scanned folder swapped for a link
 // after the scan then stops the removal instead of turning it elsewhere.
-QString walkAnchor(const QString& folder)
+const QString& walkAnchor(const QString& folder, const Places& at)
 {
-    const Places at = places();
-    QString best;
-    for (const QString& base : { at.home, at.root }) {
-        if ((base == folder || below(folder, base)) && base.size() > best.size())
+    const QString* best = nullptr;
+    for (const QString* base : { at.home, at.root }) {
+        if (!base->isEmpty() && (*base == folder || below(folder, *base)) && (!best || base->size() > best->size()))
             best = base;
     }
-    return best.isEmpty() ? folder : best;
+    return best ? *best : folder;
+}
+
+QString walkAnchor(const QString& folder)
+{
+    const Places at;
+    return walkAnchor(folder, at);
 }
 
 // Folders holding one folder per user depth steps below base ("*" stands for
@@ -100,14 +123,13 @@ const UserArea* areaOf(const QStringList& steps, qsizetype* baseSteps)
     return nullptr;
 }
 
-bool belongsTo(const QString& path, const struct stat& item, uint user)
+bool belongsTo(const QString& path, const struct stat& item, uint user, const Places& at)
 {
     // The user's entries and the system's; never another user's.
     const bool ownOrSystem = Platform::mayClean(item.st_uid, user);
-    const Places at = places();
-    if (path == at.home || below(path, at.home))
+    if (path == *at.home || below(path, *at.home))
         return ownOrSystem;
-    const std::optional<QStringList> steps = macSteps(path, at.root);
+    const std::optional<QStringList> steps = macSteps(path, *at.root);
     qsizetype baseSteps = 0;
     const UserArea* area = steps ? areaOf(*steps, &baseSteps) : nullptr;
     if (!area)
@@ -124,10 +146,16 @@ bool belongsTo(const QString& path, const struct stat& item, uint user)
     const QStringList folderSteps = steps->mid(0, baseSteps + area->depth);
     if (!ownOrSystem || (area->namedByUid && folderSteps.last() != uid))
         return false;
-    const QString folder
-        = (at.root == QLatin1String("/") ? QString() : at.root) + QLatin1Char('/') + folderSteps.join(QLatin1Char('/'));
+    const QString folder = (*at.root == QLatin1String("/") ? QString() : *at.root) + QLatin1Char('/')
+        + folderSteps.join(QLatin1Char('/'));
     struct stat st { };
     return ::lstat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == user;
+}
+
+bool belongsTo(const QString& path, const struct stat& item, uint user)
+{
+    const Places at;
+    return belongsTo(path, item, user, at);
 }
 
 } // namespace
@@ -192,15 +220,37 @@ Verdict check(const QString& path, const QString& folder)
     return belongsTo(path, st, DescriptorWalk::removingUser()) ? Verdict::Safe : Verdict::Refused;
 }
 
-QString folderOf(const QString& path, const QStringList& folders)
+namespace {
+
+// folderOf without a copy: the deepest of folders, or the cleaned text of one
+// given unclean, kept in cleaned; null when none holds path.
+const QString* deepestFolder(const QString& path, const QStringList& folders, QString* cleaned)
 {
-    QString best;
+    const QString* best = nullptr;
     for (const QString& given : folders) {
-        const QString f = given.isEmpty() ? QString() : isCleanAbsolute(given) ? given : QDir::cleanPath(given);
-        if (!f.isEmpty() && below(path, f) && (best.isNull() || f.size() > best.size()))
-            best = f;
+        if (given.isEmpty())
+            continue;
+        if (isCleanAbsolute(given)) {
+            if (below(path, given) && (!best || given.size() > best->size()))
+                best = &given;
+            continue;
+        }
+        QString f = QDir::cleanPath(given);
+        if (!f.isEmpty() && below(path, f) && (!best || f.size() > best->size())) {
+            *cleaned = std::move(f);
+            best = cleaned;
+        }
     }
     return best;
+}
+
+} // namespace
+
+QString folderOf(const QString& path, const QStringList& folders)
+{
+    QString cleaned;
+    const QString* best = deepestFolder(path, folders, &cleaned);
+    return best ? *best : QString();
 }
 
 Platform::KeptReason Leftover::reason() const
@@ -238,24 +288,29 @@ bool removeUnder(const QString& path, const QStringList& folders, Leftover* left
 {
     if (left)
         *left = Leftover();
-    const QString folder = folderOf(path, folders);
-    if (folder.isNull()) {
+    QString cleaned;
+    const QString* deepest = deepestFolder(path, folders, &cleaned);
+    if (!deepest) {
         if (left)
             left->refused = true;
         return false;
     }
+    const QString& folder = *deepest;
     QStringList mountPoints;
     int error = 0;
     std::optional<DescriptorWalk::Outcome> judged;
     // In a clean of many items the owner is judged from the status the removal
     // takes, in the folder it walks to (a stricter way than the look below);
     // where that folder or the entry cannot be reached, the look tells why.
-    if (DescriptorWalk::Sweep::inForce() && isCleanAbsolute(path) && below(path, folder)
-        && !DescriptorWalk::mayStandForOtherBytes(path)) {
-        const uint user = DescriptorWalk::removingUser();
-        judged = DescriptorWalk::removeJudgedBelow(
-            walkAnchor(folder), path, path, [&](const struct stat& st) { return belongsTo(path, st, user); },
-            &mountPoints, &error);
+    if (const DescriptorWalk::Sweep* sweep = DescriptorWalk::Sweep::current()) {
+        const DescriptorWalk::ItemPath item(path);
+        if (item.isCleanAbsolute() && below(path, folder) && !item.mayStandForOtherBytes()) {
+            const uint user = sweep->user();
+            const Places at(sweep);
+            judged = DescriptorWalk::removeJudgedBelow(
+                walkAnchor(folder, at), item, path,
+                [&](const struct stat& st) { return belongsTo(path, st, user, at); }, &mountPoints, &error);
+        }
     }
     if (!judged) {
         switch (check(path, folder)) {
