@@ -1,6 +1,7 @@
 // Every removal of the engine against a folder swapped for a link while it
 // runs: the link leads to a folder of the home that nobody chose, whose
 // "victim" must outlive every try.
+#include "Corvath/util/DescriptorWalk.h"
 #include "Dunmere/MacFileAccesss/CacheOperation.h"
 #include "Dunmere/MacFileAccesss/LogOperation.h"
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include <climits>
 #include <unistd.h>
@@ -249,5 +251,51 @@ TEST(RemovalRace, WhatChangesUnderAStartedRemovalIsNotTaken)
         EXPECT_TRUE(acted);
         for (const QString& stay : c.mustStay)
             EXPECT_TRUE(QFileInfo::exists(t.home() + QLatin1Char('/') + stay)) << stay.toStdString();
+    }
+}
+
+// A folder inside the item is tested for its owner when its folder is listed,
+// and entered later: another user's folder put in its place meanwhile is never
+// entered, nor what it holds taken, whichever of the two is entered first.
+TEST(RemovalRace, AFolderSwappedAfterItsOwnerWasTestedIsNotEntered)
+{
+    constexpr uint me = 501, other = 502;
+    MacTree t;
+    ASSERT_TRUE(t.isValid());
+    makeOwned(t.home(), me);
+    const QString caches = t.folder(QStringLiteral("~/Library/Caches"));
+    for (const bool inSweep : { false, true }) {
+        SCOPED_TRACE(inSweep ? "in a sweep" : "on its own");
+        const QString item = caches + (inSweep ? QStringLiteral("/swept") : QStringLiteral("/alone"));
+        for (const char* sub : { "/s1", "/s2" }) {
+            ASSERT_TRUE(QDir().mkpath(item + QLatin1String(sub)));
+            ASSERT_TRUE(makeOwned(item + QLatin1String(sub), me));
+            ASSERT_TRUE(makeOwned(item + QLatin1String(sub) + QStringLiteral("/f"), me, "mine"));
+        }
+        // While one of the two is being emptied, the other (tested already) is
+        // replaced by another user's folder holding a file of the user's own.
+        QString swapped;
+        WalkStopAt* hook = nullptr;
+        WalkStopAt atTest([&] {
+            const QString open = folderOpenBelow(item);
+            if (!swapped.isEmpty() || open.isEmpty()) {
+                hook->reset(1);
+                return;
+            }
+            swapped = item + (open.endsWith(QLatin1String("/s1")) ? QStringLiteral("/s2") : QStringLiteral("/s1"));
+            const QByteArray at = QFile::encodeName(swapped);
+            if (::rename(at.constData(), QByteArray(at + "-was").constData()) != 0 || !QDir().mkdir(swapped)
+                || !makeOwned(swapped, other) || !makeOwned(swapped + QStringLiteral("/mine"), me, "m"))
+                ADD_FAILURE() << "could not replace " << at.constData();
+        });
+        hook = &atTest;
+        atTest.reset(1);
+        std::optional<DescriptorWalk::Sweep> sweep;
+        if (inSweep)
+            sweep.emplace();
+        EXPECT_FALSE(ScanGuard::removeUnder(item, { caches }));
+        ASSERT_FALSE(swapped.isEmpty());
+        EXPECT_TRUE(QFileInfo::exists(swapped + QStringLiteral("/mine")));
+        EXPECT_TRUE(QFileInfo(swapped).isDir());
     }
 }

@@ -194,12 +194,20 @@ Outcome worse(Outcome a, Outcome b) { return weight(a) >= weight(b) ? a : b; }
 
 // One folder on the way down: which it is, its name in the folder above, its
 // own blocks, the folders of it still to be emptied, and how emptying it went so far.
+// A folder whose owner was tested, to be entered: by name, and by what it was
+// when tested, so that another folder put in its place is not taken for it.
+struct Judged {
+    QByteArray name;
+    dev_t dev;
+    ino_t ino;
+};
+
 struct Level {
     dev_t dev;
     ino_t ino;
     blkcnt_t blocks;
     QByteArray name;
-    std::vector<QByteArray> folders;
+    std::vector<Judged> folders;
     Outcome worst = Outcome::Done;
 };
 
@@ -278,10 +286,11 @@ bool isMountedOver(int dirFd, const char* name)
 }
 
 // Opens the folder name of the open folder dirFd to empty it: never a link
-// (O_NOFOLLOW, should one take the folder's place meanwhile) and never a
-// folder of another file system or mount, which is left as it is. -1 with *why
-// set otherwise.
-int openToEmpty(int dirFd, const struct stat& dirSt, const char* name, struct stat* st, Outcome* why)
+// (O_NOFOLLOW, should one take the folder's place meanwhile), only the very
+// folder whose owner was tested (judged), and never a folder of another file
+// system or mount, which is left as it is. -1 with *why set otherwise.
+int openToEmpty(
+    int dirFd, const struct stat& dirSt, const char* name, const struct stat& judged, struct stat* st, Outcome* why)
 {
     const int fd = Platform::RootRights::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
@@ -292,6 +301,13 @@ int openToEmpty(int dirFd, const struct stat& dirSt, const char* name, struct st
     int mountRoot = -1;
     if (!statEntry(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, st, &mountRoot)) {
         ::close(fd);
+        *why = Outcome::Failed;
+        return -1;
+    }
+    // Another folder put in its place since: its owner was never tested.
+    if (st->st_dev != judged.st_dev || st->st_ino != judged.st_ino) {
+        ::close(fd);
+        errno = ESTALE;
         *why = Outcome::Failed;
         return -1;
     }
@@ -306,8 +322,8 @@ int openToEmpty(int dirFd, const struct stat& dirSt, const char* name, struct st
 // Removes every entry of the open folder (the deepest of levels) that is not a
 // folder itself and gives the names of the folders, to be entered one by one.
 // The stop in force is tested between entries.
-Outcome removeFiles(int fd, const struct stat& dirSt, const std::vector<Level>& levels,
-    std::vector<QByteArray>* folders, const Progress& progress)
+Outcome removeFiles(int fd, const struct stat& dirSt, const std::vector<Level>& levels, std::vector<Judged>* folders,
+    const Progress& progress)
 {
     if (stopRequested())
         return Outcome::Stopped;
@@ -333,7 +349,7 @@ Outcome removeFiles(int fd, const struct stat& dirSt, const std::vector<Level>& 
             // Another user's entry, whatever it holds, stays with the folders on its way.
             worst = worse(worst, Outcome::LeftOthers);
         } else if (S_ISDIR(st.st_mode)) {
-            folders->push_back(std::move(n));
+            folders->push_back(Judged { std::move(n), st.st_dev, st.st_ino });
         } else if (st.st_dev != dirSt.st_dev) {
             // A file of another file system mounted over this name.
             worst = worse(worst, progress.leftMountPoint(levels, n));
@@ -381,7 +397,7 @@ Outcome removeAt(
     }
     Outcome why = Outcome::Failed;
     struct stat curSt { };
-    int cur = openToEmpty(dirFd, dirSt, name, &curSt, &why);
+    int cur = openToEmpty(dirFd, dirSt, name, st, &curSt, &why);
     if (cur < 0) {
         if (why == Outcome::Failed)
             return progress.unseen(errno);
@@ -398,10 +414,14 @@ Outcome removeAt(
             return Outcome::Stopped;
         }
         if (!at.folders.empty()) {
-            const QByteArray next = std::move(at.folders.back());
+            const Judged judged = std::move(at.folders.back());
             at.folders.pop_back();
+            const QByteArray& next = judged.name;
+            struct stat judgedSt { };
+            judgedSt.st_dev = judged.dev;
+            judgedSt.st_ino = judged.ino;
             struct stat childSt { };
-            const int child = openToEmpty(cur, curSt, next.constData(), &childSt, &why);
+            const int child = openToEmpty(cur, curSt, next.constData(), judgedSt, &childSt, &why);
             if (child < 0) {
                 if (why == Outcome::Failed)
                     progress.unseen(errno);
