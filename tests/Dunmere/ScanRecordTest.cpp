@@ -2,6 +2,7 @@
 
 #include "Corvath/category/NSDateExtendTool.h"
 #include "Corvath/mac_file/find_user_cache/find_user_cache.h"
+#include "Corvath/util/DescriptorWalk.h"
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
 #include "Dunmere/model/FileEntity.h"
 #include "Dunmere/model/ScanNode.h"
@@ -11,6 +12,8 @@
 #include <QDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -270,45 +273,52 @@ TEST(ScanRecord, DriveDataIsANodeOverItsEntries)
     EXPECT_EQ(drive->selectedSize(), 35u);
 }
 
+// On its own and in a sweep, which judges the items' texts and keeps their folders open.
 TEST(ScanGuard, RemovesOnlyBelowTheFolderThroughRealFolders)
 {
-    MacTree t;
-    const QString folder = t.path(QStringLiteral("/Library/Caches"));
-    const QString outside = t.file(QStringLiteral("/Outside/keep/k.txt"), "k");
-    auto p = [&](const char* rest) -> QString { return folder + QLatin1Char('/') + QLatin1String(rest); };
-    const QString outFolder = QFileInfo(outside).path();
-    t.file(QStringLiteral("/Library/Caches/a"));
-    t.symlink(QStringLiteral("/Library/Caches/d/out"), outside);
-    t.symlink(QStringLiteral("/Library/Caches/l"), outFolder);
-    t.symlink(QStringLiteral("/Library/Caches/via"), outFolder);
-    t.file(QStringLiteral("/Library/CachesX/k"));
-    t.folder(QStringLiteral("/Library/Caches/x"));
-    using V = ScanGuard::Verdict;
-    const struct {
-        const char* name;
-        QString path;
-        V verdict;
-        bool gone; // the path is gone after removeUnder
-    } cases[] = {
-        { "plain file", p("a"), V::Safe, true },
-        { "folder holding a link out", p("d"), V::Safe, true },
-        { "the item is a link out", p("l"), V::Safe, true },
-        { "a link on the way", p("via/k.txt"), V::Refused, false },
-        { "already gone", p("missing"), V::Gone, true },
-        { "its folder gone", p("nodir/x"), V::Gone, true },
-        { "outside the folder", outside, V::Refused, false },
-        { "a .. step", p("x/../../../Outside/keep/k.txt"), V::Refused, false },
-        { "the folder itself", folder, V::Refused, false },
-        { "a folder named alike", t.path(QStringLiteral("/Library/CachesX/k")), V::Refused, false },
-    };
-    for (const auto& c : cases) {
-        const QString& path = c.path;
-        EXPECT_EQ(ScanGuard::check(path, folder), c.verdict) << c.name;
-        EXPECT_EQ(ScanGuard::removeUnder(path, { folder }), c.gone) << c.name;
-        EXPECT_EQ(!lexists(path), c.gone) << c.name;
-        EXPECT_TRUE(QFile::exists(outside)) << c.name;
+    for (const bool inSweep : { false, true }) {
+        SCOPED_TRACE(inSweep ? "in a sweep" : "on its own");
+        MacTree t;
+        const QString folder = t.path(QStringLiteral("/Library/Caches"));
+        const QString outside = t.file(QStringLiteral("/Outside/keep/k.txt"), "k");
+        auto p = [&](const char* rest) -> QString { return folder + QLatin1Char('/') + QLatin1String(rest); };
+        const QString outFolder = QFileInfo(outside).path();
+        t.file(QStringLiteral("/Library/Caches/a"));
+        t.symlink(QStringLiteral("/Library/Caches/d/out"), outside);
+        t.symlink(QStringLiteral("/Library/Caches/l"), outFolder);
+        t.symlink(QStringLiteral("/Library/Caches/via"), outFolder);
+        t.file(QStringLiteral("/Library/CachesX/k"));
+        t.folder(QStringLiteral("/Library/Caches/x"));
+        using V = ScanGuard::Verdict;
+        const struct {
+            const char* name;
+            QString path;
+            V verdict;
+            bool gone; // the path is gone after removeUnder
+        } cases[] = {
+            { "plain file", p("a"), V::Safe, true },
+            { "folder holding a link out", p("d"), V::Safe, true },
+            { "the item is a link out", p("l"), V::Safe, true },
+            { "a link on the way", p("via/k.txt"), V::Refused, false },
+            { "already gone", p("missing"), V::Gone, true },
+            { "its folder gone", p("nodir/x"), V::Gone, true },
+            { "outside the folder", outside, V::Refused, false },
+            { "a .. step", p("x/../../../Outside/keep/k.txt"), V::Refused, false },
+            { "the folder itself", folder, V::Refused, false },
+            { "a folder named alike", t.path(QStringLiteral("/Library/CachesX/k")), V::Refused, false },
+        };
+        std::optional<DescriptorWalk::Sweep> sweep;
+        if (inSweep)
+            sweep.emplace();
+        for (const auto& c : cases) {
+            const QString& path = c.path;
+            EXPECT_EQ(ScanGuard::check(path, folder), c.verdict) << c.name;
+            EXPECT_EQ(ScanGuard::removeUnder(path, { folder }), c.gone) << c.name;
+            EXPECT_EQ(!lexists(path), c.gone) << c.name;
+            EXPECT_TRUE(QFile::exists(outside)) << c.name;
+        }
+        EXPECT_EQ(ScanGuard::folderOf(p("a"), { t.root(), folder, QString() }), folder) << "the deepest folder";
     }
-    EXPECT_EQ(ScanGuard::folderOf(p("a"), { t.root(), folder, QString() }), folder) << "the deepest folder";
 }
 
 TEST(ScanGuard, AScannedFolderSwappedForALinkStopsTheRemoval)
