@@ -82,6 +82,15 @@ bool mayStandForOtherBytes(const QString& path)
 
 bool isCleanAbsolute(const QString& path) { return traitsOf(path).cleanAbsolute; }
 
+bool below(const QString& path, const QString& folder)
+{
+    if (folder.size() == 1 && folder.front() == u'/')
+        return path.size() > 1;
+    // Compared as plain memory, as equal texts are.
+    return path.size() > folder.size() + 1 && path.at(folder.size()) == u'/'
+        && std::memcmp(path.constData(), folder.constData(), size_t(folder.size()) * sizeof(QChar)) == 0;
+}
+
 ItemPath::ItemPath(const QString& path)
     : m_text(path)
     , m_bytes(QFile::encodeName(path))
@@ -102,15 +111,6 @@ std::atomic<MountProbe> g_probe { nullptr };
 // Read for every item of a clean: the library is loaded at start, so its
 // thread's copy is reached directly, not through __tls_get_addr.
 thread_local Sweep* t_sweep __attribute__((tls_model("initial-exec"))) = nullptr;
-
-bool below(const QString& path, const QString& folder)
-{
-    if (folder.size() == 1 && folder.front() == u'/')
-        return path.size() > 1;
-    // Compared as plain memory, as equal texts are.
-    return path.size() > folder.size() + 1 && path.at(folder.size()) == u'/'
-        && std::memcmp(path.constData(), folder.constData(), size_t(folder.size()) * sizeof(QChar)) == 0;
-}
 
 // One step down, never through a link; ELOOP when a link stands there. The
 // folder's status goes to status when given.

@@ -112,6 +112,8 @@ bool mayStandForOtherBytes(const QString& path);
 // An absolute path as QDir::cleanPath leaves it (no empty, "." or ".." step
 // and no "/" at the end), with no NUL in it; told without making a copy.
 bool isCleanAbsolute(const QString& path);
+// Whether path lies strictly below folder, both clean and absolute: by text.
+bool below(const QString& path, const QString& folder);
 
 // Where an open folder lies now, or null.
 QString locationOf(int fd);

@@ -10,7 +10,6 @@
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <optional>
 #include <sys/stat.h>
 
@@ -18,16 +17,8 @@ namespace ScanGuard {
 
 namespace {
 
+using DescriptorWalk::below;
 using DescriptorWalk::isCleanAbsolute;
-
-bool below(const QString& path, const QString& folder)
-{
-    if (folder.size() == 1 && folder.front() == u'/')
-        return path.size() > 1;
-    // Compared as plain memory, as equal texts are.
-    return path.size() > folder.size() + 1 && path.at(folder.size()) == u'/'
-        && std::memcmp(path.constData(), folder.constData(), size_t(folder.size()) * sizeof(QChar)) == 0;
-}
 
 bool missing(int err) { return err == ENOENT || err == ENOTDIR; }
 
