@@ -61,16 +61,18 @@ Bundle::Bundle(const QString& path)
     const QFileInfo fi(path);
     const QString clean = QDir::cleanPath(fi.absoluteFilePath());
     const QString contents = clean + QStringLiteral("/Contents");
-    // A folder inside a path that is already clean shows the path is a folder:
-    // a bundle's folder is looked up once.
-    const bool deep = QFileInfo(contents).isDir();
+    // A list read through Contents shows Contents is a folder, and a folder inside
+    // a path that is already clean shows the path is a folder: most bundles are
+    // looked up by that one read.
+    QVariantMap info = readInfo(contents + QStringLiteral("/Info.plist"));
+    const bool deep = !info.isEmpty() || QFileInfo(contents).isDir();
     if (!(deep && clean == path) && !fi.isDir())
         return;
     m_path = clean;
     if (deep) {
         m_contentsPath = contents;
         m_resourcePath = contents + QStringLiteral("/Resources");
-        m_info = readInfo(contents + QStringLiteral("/Info.plist"));
+        m_info = std::move(info);
     } else {
         // Shallow bundles keep Info.plist at the top.
         m_contentsPath = m_path;

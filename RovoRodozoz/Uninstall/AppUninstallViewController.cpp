@@ -314,6 +314,7 @@ void AppUninstallViewController::runLoad()
             [](const auto& a, const auto& b) { return a.first < b.first; });
         for (size_t i = 0; i < screenful && __atomic_load_n(gate->stopFlag(), __ATOMIC_ACQUIRE) != 1; ++i)
             named[i].second->appIconImage();
+        op->releaseEarlierCatalogue();
         // A listing that gave no rows sends no completion: nothing lets go.
         if (!op->uninstallApplist().isEmpty() && !gate->waitWhilePaused())
             return;

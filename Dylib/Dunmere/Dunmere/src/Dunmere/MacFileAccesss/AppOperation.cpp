@@ -369,6 +369,14 @@ bool AppOperation::isSystemApp(const AppEntity& app) const
     return names.contains(PathText::withoutExtension(app.appName()).toLower());
 }
 
+void AppOperation::retireAllowed()
+{
+    // An older retired catalogue still here (no caller released it) goes now.
+    m_retiredApps = std::exchange(m_allowUninstallApps, AppList());
+    m_allowedIndex.invalidate();
+    m_unsupportedApps.clear();
+}
+
 void AppOperation::offer(const std::shared_ptr<AppEntity>& app)
 {
     m_allowUninstallApps.append(app);
@@ -378,9 +386,7 @@ void AppOperation::offer(const std::shared_ptr<AppEntity>& app)
 
 const AppList& AppOperation::getAllAllowUninstallApps(const RefusedAppCallback& callback)
 {
-    m_allowUninstallApps.clear();
-    m_allowedIndex.invalidate();
-    m_unsupportedApps.clear();
+    retireAllowed();
     offerListed(outermostApps(defaultFolders()), [&](const AppEntity& app) {
         if (callback)
             callback(app.appPath(), true);
@@ -414,9 +420,7 @@ void AppOperation::offerListed(const AppList& apps, const std::function<void(con
 const AppList& AppOperation::getAllowUninstallAppsForPaths(
     const QStringList& paths, const RefusedNamedAppCallback& callback)
 {
-    m_allowUninstallApps.clear();
-    m_allowedIndex.invalidate();
-    m_unsupportedApps.clear();
+    retireAllowed();
     QStringList appPaths, folders;
     for (const QString& p : paths) {
         if (!waitWhilePaused())
@@ -524,6 +528,7 @@ void AppOperation::clearAllData()
 {
     m_installedApps.clear();
     m_allowUninstallApps.clear();
+    m_retiredApps.clear();
     m_allowedIndex.invalidate();
     m_unsupportedApps.clear();
     m_developApps.clear();

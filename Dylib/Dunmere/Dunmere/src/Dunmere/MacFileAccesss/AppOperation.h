@@ -54,6 +54,9 @@ public:
         return m_allowedIndex.positions(m_allowUninstallApps, record, folder, identifier);
     }
     const AppList& unsupportedApps() const { return m_unsupportedApps; }
+    // The catalogue a new listing replaced, kept until this is called (or the
+    // next listing): freeing it takes a millisecond a listing need not wait for.
+    void releaseRetired() { m_retiredApps.clear(); }
     ItemList& developApps() { return m_developApps; }
     void setDevelopApps(const ItemList& v) { m_developApps = v; }
     ItemList& languageArray() { return m_languageArray; }
@@ -164,6 +167,8 @@ protected:
     // an identifier or name and those inside another; a system one is handed
     // to refused instead.
     void offerListed(const AppList& apps, const std::function<void(const AppEntity&)>& refused);
+    // The catalogue emptied for a new listing, the old one retired.
+    void retireAllowed();
     // The folders' applications as queryAllInstalledAppWithFilter lists them, but with no
     // walk inside a bundle: a nested one may be missing, for callers that drop those.
     AppList outermostApps(const QStringList& folders);
@@ -172,6 +177,7 @@ protected:
     QVariantMap m_keepLanguages;
     AppList m_installedApps;
     AppList m_allowUninstallApps;
+    AppList m_retiredApps;
     mutable AllowedAppsIndex m_allowedIndex;
     AppList m_unsupportedApps;
     ItemList m_developApps;

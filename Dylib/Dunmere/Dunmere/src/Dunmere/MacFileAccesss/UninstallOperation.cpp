@@ -291,6 +291,12 @@ void UninstallOperation::queryUninstallApplications(const QStringList& paths)
     logInterval(timer);
 }
 
+void UninstallOperation::releaseEarlierCatalogue()
+{
+    std::lock_guard lock(m_catalogueLock);
+    AppOperation::shared().releaseRetired();
+}
+
 bool UninstallOperation::askScanDetail(AppUninstallEntity& record)
 {
     const auto d = answering(AppsOp::AppsScanDetail);

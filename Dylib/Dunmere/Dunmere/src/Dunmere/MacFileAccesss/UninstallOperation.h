@@ -74,6 +74,9 @@ public:
     // started holds.
     void queryApplications(const AppList& apps);
     void queryUninstallApplications(const QStringList& paths);
+    // Frees the catalogue the last listing replaced, once its rows are out:
+    // left alone, the next listing frees it first.
+    void releaseEarlierCatalogue();
     void removeDetailUninstallApplications();
     void clearDetailUninstallApplications(const QList<qint64>& itemTypes);
     // Sorts the records by a property, as the Finder orders names.

@@ -286,8 +286,11 @@ bool isAtOrBelow(const QString& path, const QString& folder)
         return false;
     if (path == folder)
         return true;
-    const QString stem = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    return path.startsWith(stem);
+    // Asked of every record of a listing: no joined text made for it.
+    if (!path.startsWith(folder))
+        return false;
+    return folder.endsWith(QLatin1Char('/'))
+        || (path.size() > folder.size() && path.at(folder.size()) == QLatin1Char('/'));
 }
 
 bool isAtOrBelowAny(const QString& path, const QStringList& folders)
@@ -301,15 +304,21 @@ bool isAtOrBelowAny(const QString& path, const QStringList& folders)
     return false;
 }
 
-// The components of path below folder; empty when it is not below it.
-static QStringList below(const QString& path, const QString& folder)
+// How many components path has below folder, empty ones skipped, counted up to
+// three; the first two are left in parts. None when it is not below it.
+static int below(const QString& path, const QString& folder, QStringView (&parts)[2])
 {
     if (!isAtOrBelow(path, folder) || path == folder)
-        return {};
+        return 0;
     const qsizetype from = folder.endsWith(QLatin1Char('/')) ? folder.size() : folder.size() + 1;
-    QStringList parts = path.mid(from).split(QLatin1Char('/'));
-    parts.removeAll(QString());
-    return parts;
+    int count = 0;
+    for (const QStringView part : QStringView(path).sliced(from).tokenize(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (count < 2)
+            parts[count] = part;
+        if (++count == 3)
+            break;
+    }
+    return count;
 }
 
 // An Applications folder: the application directly in it has no match folder;
@@ -317,15 +326,14 @@ static QStringList below(const QString& path, const QString& folder)
 // still, the whole vendor folder below it.
 static QString applicationsRule(const QString& path, const AppFolders& f, const QString& folder)
 {
-    if (isAtOrBelow(path, f.utilities)) {
-        const QStringList parts = below(path, f.utilities);
-        return parts.isEmpty() ? QString() : f.utilities + QLatin1Char('/') + parts.first();
-    }
-    const QStringList parts = below(path, folder);
-    if (parts.size() == 2)
-        return folder + QLatin1Char('/') + parts.at(1);
-    if (parts.size() >= 3)
-        return folder + QLatin1Char('/') + parts.at(0);
+    QStringView parts[2];
+    if (isAtOrBelow(path, f.utilities))
+        return below(path, f.utilities, parts) == 0 ? QString() : f.utilities + QLatin1Char('/') + parts[0];
+    const int count = below(path, folder, parts);
+    if (count == 2)
+        return folder + QLatin1Char('/') + parts[1];
+    if (count >= 3)
+        return folder + QLatin1Char('/') + parts[0];
     return {};
 }
 
@@ -336,9 +344,9 @@ QString matchFolder(const QString& path, const AppFolders& f)
         m = applicationsRule(path, f, f.system);
     } else {
         const QString& home = isAtOrBelow(path, f.downloads) ? f.downloads : f.user;
-        const QStringList parts = below(path, home);
-        if (parts.size() >= 2)
-            m = home + QLatin1Char('/') + parts.first();
+        QStringView parts[2];
+        if (below(path, home, parts) >= 2)
+            m = home + QLatin1Char('/') + parts[0];
     }
     if (isAtOrBelow(path, f.local)) {
         const QString local = applicationsRule(path, f, f.local);
