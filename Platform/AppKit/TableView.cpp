@@ -290,6 +290,30 @@ void TableView::registerViewMaker(const QString& identifier, std::function<QWidg
     m_makers.insert(identifier, std::move(maker));
 }
 
+void TableView::prepareViews(const QString& identifier, qsizetype count)
+{
+    const auto maker = m_makers.constFind(identifier);
+    if (maker == m_makers.constEnd() || !*maker)
+        return;
+    QList<QPointer<QWidget>>& pool = m_cellPool[identifier];
+    pool.removeIf([](const QPointer<QWidget>& view) { return !view; });
+    while (pool.size() < count) {
+        QWidget* view = (*maker)();
+        if (!view)
+            return;
+        ++m_viewsMade;
+        if (auto* v = qobject_cast<View*>(view))
+            v->setIdentifier(identifier);
+        else
+            view->setObjectName(identifier);
+        // Held by the table, hidden, until a row takes it, as a pooled view is by its old row.
+        view->setParent(this);
+        view->hide();
+        view->ensurePolished();
+        pool.append(view);
+    }
+}
+
 QWidget* TableView::makeViewWithIdentifier(const QString& identifier, QObject*)
 {
     auto pool = m_cellPool.find(identifier);

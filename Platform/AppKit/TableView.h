@@ -86,6 +86,9 @@ public:
     // A view from the pool of that identifier, else a new one from its maker, else null.
     virtual QWidget* makeViewWithIdentifier(const QString& identifier, QObject* owner);
     void registerViewMaker(const QString& identifier, std::function<QWidget*()> maker);
+    // Makes views of that identifier ahead, up to count in its pool, hidden: a table can
+    // have the views of its first rows made while the thread would only wait.
+    void prepareViews(const QString& identifier, qsizetype count);
     // Every view the makers have made (the pool's reuse does not count).
     qint64 viewsMade() const { return m_viewsMade; }
     // Cell views held now, shown or pooled.

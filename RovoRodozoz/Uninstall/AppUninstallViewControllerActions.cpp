@@ -53,6 +53,10 @@ void AppUninstallViewController::startLoading()
     // Made while the worker lists, out of sight behind the loading panel: this thread
     // waits for the listing anyway, and the rows are drawn without waiting for it.
     makeRemovePage();
+    // The same for the list: its panel polished and the rows of its first screen made.
+    m_dataPanel->ensurePolished();
+    m_appOutlineView->prepareViews(
+        QStringLiteral("AppCellViewCell"), qsizetype(std::ceil(m_scrollView->frame().height() / 64.0)) + 1);
 }
 
 void AppUninstallViewController::onLoadProgress(double progress)

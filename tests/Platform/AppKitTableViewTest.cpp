@@ -68,6 +68,41 @@ TEST(AppKitTableView, OnlyVisibleRowsHaveViewsAndScrollingReusesThem)
     EXPECT_EQ(f.table->viewAtColumn(0, 0, false), nullptr);
 }
 
+// Views made ahead wait hidden in the pool, even once the table shows, and are the
+// ones the first rows take: nothing is made twice.
+TEST(AppKitTableView, ViewsMadeAheadAreTheOnesTheFirstRowsTake)
+{
+    Numbers model;
+    model.rows = 0;
+    ScrollView scroll { QRectF(0, 0, 300, 200) };
+    auto* table = new TableView();
+    table->registerViewMaker(QStringLiteral("Name"), [] { return new View(); });
+    table->addTableColumn(QStringLiteral("Name"), 120);
+    table->setRowHeight(20);
+    scroll.setDocumentView(table);
+    table->setDataSource(&model);
+    table->setDelegate(&model);
+    table->prepareViews(QStringLiteral("Name"), 10);
+    table->prepareViews(QStringLiteral("Name"), 4); // the pool holds enough already
+    table->prepareViews(QStringLiteral("None"), 3); // no maker: nothing
+    EXPECT_EQ(table->viewsMade(), 10);
+    const QList<View*> ahead = table->findChildren<View*>(QString(), Qt::FindDirectChildrenOnly);
+    EXPECT_EQ(ahead.size(), 10);
+    scroll.show();
+    for (View* v : ahead)
+        EXPECT_FALSE(v->isVisible());
+
+    model.rows = 1000;
+    table->reloadData();
+    EXPECT_EQ(table->viewsMade(), 10);
+    for (qint64 row = 0; row < 10; ++row) {
+        QWidget* cell = table->viewAtColumn(0, row, false);
+        ASSERT_NE(cell, nullptr) << row;
+        EXPECT_TRUE(cell->isVisible()) << row;
+        EXPECT_TRUE(ahead.contains(qobject_cast<View*>(cell))) << row;
+    }
+}
+
 TEST(AppKitTableView, GeometryOfRowsAndColumns)
 {
     Fixture f;

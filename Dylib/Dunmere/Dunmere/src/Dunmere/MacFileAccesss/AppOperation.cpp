@@ -162,7 +162,9 @@ static void normalise(QString& path)
         path.remove(0, 7);
     if (path.endsWith(QLatin1Char('/')))
         path.chop(1);
-    path.replace(QLatin1String("%20"), QLatin1String(" "));
+    // Looked for first: most paths hold no escape, and a replace sets up a search each time.
+    if (path.contains(QLatin1Char('%')))
+        path.replace(QLatin1String("%20"), QLatin1String(" "));
 }
 
 void AppOperation::formatAppPath(QString& path) { normalise(path); }
@@ -240,11 +242,14 @@ AppList AppOperation::queryAllInstalledAppWithFilter(const QStringList& folders)
     std::optional<Platform::AppRegistry::WithoutUserFolders> applicationFoldersOnly;
     if (keepsNoUserFolder(folders))
         applicationFoldersOnly.emplace();
-    for (const QUrl& u : registryURLs()) {
-        if (!seen.contains(u)) {
-            seen.insert(u);
+    const QList<QUrl> registered = registryURLs();
+    seen.reserve(registered.size());
+    for (const QUrl& u : registered) {
+        // One hashing of each: the set grows only by a new one.
+        const qsizetype before = seen.size();
+        seen.insert(u);
+        if (seen.size() != before)
             urls.append(u);
-        }
     }
     const QStringList defaults = defaultFolders();
     QStringList paths;

@@ -102,7 +102,9 @@ void AppUninstallEntity::queryBinaryDetails()
         if (m_items[typeNumber(ItemType::Executables)])
             m_items[typeNumber(ItemType::Executables)]->clear();
     }
-    if (getStopState())
+    // Asked again for each candidate below: the handler's protocols looked up once.
+    const StopTest stopped(*this);
+    if (stopped())
         return;
     const QString path = appPath();
     // The folders' names ask the system version: once per scan, not per record.
@@ -120,10 +122,10 @@ void AppUninstallEntity::queryBinaryDetails()
     if (n > 0 && (candidates.isEmpty() || candidates.last() != n - 1))
         candidates.append(-1);
     std::vector<std::shared_ptr<AppItem>> found;
-    bool stopped = false;
+    bool cutShort = false;
     for (const qsizetype at : std::as_const(candidates)) {
-        if (getStopState()) {
-            stopped = true;
+        if (stopped()) {
+            cutShort = true;
             break;
         }
         const qsizetype i = at < 0 ? n : at + 1;
@@ -147,7 +149,7 @@ void AppUninstallEntity::queryBinaryDetails()
     if (!m_executablesSizedLater)
         sizeOnPool(
             found, [this](const std::shared_ptr<AppItem>& item) { calculateBinarySize(item); }, me);
-    if (stopped)
+    if (cutShort)
         return;
     if (binariesItems())
         return;
