@@ -163,11 +163,18 @@ DrawButton::Look DrawButton::currentLook() const
 
 QSizeF DrawButton::titleSize() const
 {
-    const OptionalTextAttributes a = m_texts[int(currentLook())];
+    const OptionalTextAttributes& a = m_texts[int(currentLook())];
     const QString text = title().isNull() ? QString() : title();
+    const QFont font = a ? a->font : TextAttributes().font;
+    if (m_measured && m_measured->attributed == a.has_value() && m_measured->text == text && m_measured->font == font)
+        return m_measured->size;
+    QSizeF size;
     if (text.isEmpty())
-        return QSizeF(0, a ? a->sizeOfText(text).height() : 0);
-    return a ? a->sizeOfText(text) : TextAttributes().sizeOfText(text);
+        size = QSizeF(0, a ? a->sizeOfText(text).height() : 0);
+    else
+        size = a ? a->sizeOfText(text) : TextAttributes().sizeOfText(text);
+    m_measured = Measured { text, font, a.has_value(), size };
+    return size;
 }
 
 bool DrawButton::hitTest(const QPointF& point) const

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QPainterPath>
 
+#include <optional>
+
 namespace RovoRodozoz {
 
 // The button the application draws itself: a rounded shape filled and outlined in one
@@ -125,6 +127,15 @@ private:
     OptionalTextAttributes m_texts[4];
     int m_imagePosition = NoImage;
     qint32 m_mouseStatus = MouseStatus::Out;
+    // The last title measured, with the font it was measured in: a page lays its
+    // buttons out several times over between two changes of their titles.
+    struct Measured {
+        QString text;
+        QFont font;
+        bool attributed = false;
+        QSizeF size;
+    };
+    mutable std::optional<Measured> m_measured;
 };
 
 } // namespace RovoRodozoz

@@ -138,7 +138,16 @@ TEST(DrawnButtons, CapsuleRadiusLongTitlesAndImageBesideTitle)
     DrawButton b(QRectF(0, 0, 100, 30));
     EXPECT_EQ(b.titleSize().width(), 0);
     b.setTitle(QStringLiteral("A title much wider than the button could ever hold"));
-    EXPECT_GT(b.titleSize().width(), 90);
+    const double wide = b.titleSize().width();
+    EXPECT_GT(wide, 90);
+    // Measured anew in a larger font, and again in the first one.
+    const OptionalTextAttributes first = b.normalTextAttributed();
+    TextAttributes larger = *first;
+    larger.font.setPointSizeF(larger.font.pointSizeF() * 2);
+    b.setNormalTextAttributed(larger);
+    EXPECT_GT(b.titleSize().width(), wide * 1.5);
+    b.setNormalTextAttributed(first);
+    EXPECT_DOUBLE_EQ(b.titleSize().width(), wide);
 
     QImage dot(16, 16, QImage::Format_ARGB32_Premultiplied);
     dot.fill(Qt::black);
