@@ -376,10 +376,23 @@ bool AppOperation::isSystemApp(const AppEntity& app) const
 
 void AppOperation::retireAllowed()
 {
-    // An older retired catalogue still here (no caller released it) goes now.
-    m_retiredApps = std::exchange(m_allowUninstallApps, AppList());
+    AppList older;
+    {
+        std::lock_guard hold(m_retiredLock);
+        // An older retired catalogue still here (no caller released it) goes now, outside the lock.
+        older = std::exchange(m_retiredApps, std::exchange(m_allowUninstallApps, AppList()));
+    }
     m_allowedIndex.invalidate();
     m_unsupportedApps.clear();
+}
+
+void AppOperation::releaseRetired()
+{
+    AppList retired;
+    {
+        std::lock_guard hold(m_retiredLock);
+        retired.swap(m_retiredApps);
+    }
 }
 
 void AppOperation::offer(const std::shared_ptr<AppEntity>& app)
@@ -533,7 +546,7 @@ void AppOperation::clearAllData()
 {
     m_installedApps.clear();
     m_allowUninstallApps.clear();
-    m_retiredApps.clear();
+    releaseRetired();
     m_allowedIndex.invalidate();
     m_unsupportedApps.clear();
     m_developApps.clear();

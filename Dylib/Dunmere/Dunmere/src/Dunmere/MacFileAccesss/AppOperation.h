@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 using AppList = QList<std::shared_ptr<AppEntity>>;
@@ -56,7 +57,8 @@ public:
     const AppList& unsupportedApps() const { return m_unsupportedApps; }
     // The catalogue a new listing replaced, kept until this is called (or the
     // next listing): freeing it takes a millisecond a listing need not wait for.
-    void releaseRetired() { m_retiredApps.clear(); }
+    // Safe beside another screen's listing, which may retire one meanwhile.
+    void releaseRetired();
     ItemList& developApps() { return m_developApps; }
     void setDevelopApps(const ItemList& v) { m_developApps = v; }
     ItemList& languageArray() { return m_languageArray; }
@@ -177,7 +179,8 @@ protected:
     QVariantMap m_keepLanguages;
     AppList m_installedApps;
     AppList m_allowUninstallApps;
-    AppList m_retiredApps;
+    std::mutex m_retiredLock;
+    AppList m_retiredApps; // under m_retiredLock
     mutable AllowedAppsIndex m_allowedIndex;
     AppList m_unsupportedApps;
     ItemList m_developApps;

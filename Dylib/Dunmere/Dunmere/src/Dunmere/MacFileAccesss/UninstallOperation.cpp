@@ -291,11 +291,7 @@ void UninstallOperation::queryUninstallApplications(const QStringList& paths)
     logInterval(timer);
 }
 
-void UninstallOperation::releaseEarlierCatalogue()
-{
-    std::lock_guard lock(m_catalogueLock);
-    AppOperation::shared().releaseRetired();
-}
+void UninstallOperation::releaseEarlierCatalogue() { AppOperation::shared().releaseRetired(); }
 
 bool UninstallOperation::askScanDetail(AppUninstallEntity& record)
 {
