@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace Platform::Dispatch {
 
@@ -60,6 +61,118 @@ void mainSync(const std::function<void()>& fn)
     QMetaObject::invokeMethod(app, fn, Qt::BlockingQueuedConnection);
 }
 
+namespace {
+
+// The global queue: at most a thread per core. A job goes to the thread that
+// went idle last, whose stack, caches and heap are warm from the job before (a
+// pool that wakes the longest idle one sends each listing to a cold heap, to
+// fault its pages in again); a thread idle for half a minute ends. Jobs that
+// wait for a thread run by priority, then in the order they came.
+class GlobalQueue {
+public:
+    // Never destroyed: idle threads may still wait on it while the process ends.
+    static GlobalQueue& instance()
+    {
+        static GlobalQueue* const queue = new GlobalQueue;
+        return *queue;
+    }
+
+    void submit(std::function<void()> job, int priority)
+    {
+        waitAtApplicationEnd();
+        std::lock_guard hold(m_lock);
+        ++m_pending;
+        if (!m_parked.empty()) {
+            Worker* w = m_parked.back();
+            m_parked.pop_back();
+            w->job = std::move(job);
+            w->wake.notify_one();
+            return;
+        }
+        if (m_threads < m_max) {
+            ++m_threads;
+            std::thread([this, job = std::move(job)]() mutable { run(std::move(job)); }).detach();
+            return;
+        }
+        // After those of a higher priority and those of its own that came before.
+        const auto at = std::find_if(
+            m_waiting.begin(), m_waiting.end(), [priority](const Waiting& w) { return w.priority < priority; });
+        m_waiting.insert(at, Waiting { priority, std::move(job) });
+    }
+
+    // False when ms (not negative) ran out first.
+    bool waitForDone(int ms)
+    {
+        std::unique_lock hold(m_lock);
+        const auto done = [this] { return m_pending == 0; };
+        if (ms < 0) {
+            m_done.wait(hold, done);
+            return true;
+        }
+        return m_done.wait_for(hold, std::chrono::milliseconds(ms), done);
+    }
+
+private:
+    struct Worker {
+        std::condition_variable wake;
+        std::function<void()> job; // handed over under the lock
+    };
+    struct Waiting {
+        int priority;
+        std::function<void()> job;
+    };
+
+    void run(std::function<void()> job)
+    {
+        Worker self;
+        for (;;) {
+            job();
+            // What the job held goes before it counts as done.
+            job = nullptr;
+            std::unique_lock hold(m_lock);
+            if (--m_pending == 0)
+                m_done.notify_all();
+            if (!m_waiting.empty()) {
+                job = std::move(m_waiting.front().job);
+                m_waiting.erase(m_waiting.begin());
+                continue;
+            }
+            m_parked.push_back(&self);
+            if (!self.wake.wait_for(hold, std::chrono::seconds(30), [&self] { return bool(self.job); })) {
+                m_parked.erase(std::find(m_parked.begin(), m_parked.end(), &self));
+                --m_threads;
+                return;
+            }
+            job = std::move(self.job);
+            self.job = nullptr;
+        }
+    }
+
+    // Qt waits for its own pool as the application ends; this queue's jobs are
+    // waited for there too, before what they use is torn down.
+    void waitAtApplicationEnd()
+    {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app || m_waitedAtEnd.exchange(app) == app)
+            return;
+        qAddPostRoutine([] {
+            GlobalQueue::instance().waitForDone(-1);
+            GlobalQueue::instance().m_waitedAtEnd = nullptr;
+        });
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_done;
+    std::vector<Worker*> m_parked; // the last to go idle at the back
+    std::vector<Waiting> m_waiting;
+    int m_threads = 0;
+    long long m_pending = 0; // jobs handed in and not yet ended
+    const int m_max = std::max(1, QThread::idealThreadCount());
+    std::atomic<QCoreApplication*> m_waitedAtEnd { nullptr };
+};
+
+} // namespace
+
 void global(std::function<void()> fn, Priority priority)
 {
     int p = 0;
@@ -83,10 +196,10 @@ void global(std::function<void()> fn, Priority priority)
         wrap = g_wrapper;
     }
     if (wrap && *wrap) {
-        QThreadPool::globalInstance()->start([wrap, fn = std::move(fn)] { (*wrap)(fn); }, p);
+        GlobalQueue::instance().submit([wrap, fn = std::move(fn)] { (*wrap)(fn); }, p);
         return;
     }
-    QThreadPool::globalInstance()->start(std::move(fn), p);
+    GlobalQueue::instance().submit(std::move(fn), p);
 }
 
 void setGlobalWrapper(Wrapper wrapper)
@@ -170,6 +283,8 @@ void apply(long long count, int width, const std::function<void(long long)>& fn)
     shared->idle.wait(hold, [&] { return shared->working == 0; });
 }
 
-void waitForGlobal() { QThreadPool::globalInstance()->waitForDone(); }
+void waitForGlobal() { GlobalQueue::instance().waitForDone(-1); }
+
+bool waitForGlobal(int ms) { return GlobalQueue::instance().waitForDone(ms); }
 
 } // namespace Platform::Dispatch

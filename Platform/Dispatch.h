@@ -2,7 +2,7 @@
 #include <functional>
 
 // Queues in place of GCD: the main queue is the Qt event loop, the global
-// queues are the global thread pool. The time scale lets tests run the
+// queues are one pool of threads of our own. The time scale lets tests run the
 // system's fixed pauses in milliseconds.
 namespace Platform::Dispatch {
 
@@ -31,7 +31,9 @@ int scaled(int ms);
 void sleepFor(int ms); // a scaled pause of the calling thread
 
 bool isMainThread();
-// Waits until every global-queue job has run (tests).
+// Waits until every global-queue job has run (tests, and the application's end);
+// with ms, at most that long: false when jobs still run.
 void waitForGlobal();
+bool waitForGlobal(int ms);
 
 } // namespace Platform::Dispatch

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace D = Platform::Dispatch;
@@ -137,6 +138,68 @@ TEST(Dispatch, WaitForGlobalWaitsForEveryJob)
                 p);
     D::waitForGlobal();
     EXPECT_EQ(done.load(), 16);
+}
+
+// Work that finds every thread busy waits, and runs by priority, then in the order
+// it came; work goes to the thread that went idle last, warm from the job before.
+TEST(Dispatch, TheGlobalQueueOrdersWaitingWorkAndTakesTheLastIdleThread)
+{
+    const int cores = std::max(1, QThread::idealThreadCount());
+    std::mutex lock;
+    std::condition_variable changed;
+    int holding = 0;
+    bool releaseFirst = false, releaseRest = false;
+    // Every thread busy; the first to start is let go first and runs what waits, one job at a time.
+    for (int i = 0; i < cores; ++i)
+        D::global([&] {
+            std::unique_lock h(lock);
+            const bool first = holding++ == 0;
+            changed.notify_all();
+            changed.wait(h, [&] { return first ? releaseFirst : releaseRest; });
+        });
+    const auto until = [&](const auto& done) {
+        std::unique_lock h(lock);
+        return changed.wait_for(h, std::chrono::seconds(20), done);
+    };
+    ASSERT_TRUE(until([&] { return holding == cores; }));
+    std::vector<int> order;
+    const auto note = [&](int n) {
+        return [&, n] {
+            std::lock_guard h(lock);
+            order.push_back(n);
+            changed.notify_all();
+        };
+    };
+    D::global(note(1), D::Priority::Low);
+    D::global(note(2), D::Priority::High);
+    D::global(note(3), D::Priority::Default);
+    D::global(note(4), D::Priority::High);
+    D::global(note(5), D::Priority::Background);
+    D::global(note(6), D::Priority::Default);
+    {
+        std::lock_guard h(lock);
+        releaseFirst = true;
+    }
+    changed.notify_all();
+    ASSERT_TRUE(until([&] { return order.size() == 6; }));
+    EXPECT_EQ(order, (std::vector<int> { 2, 4, 3, 6, 1, 5 }));
+    {
+        std::lock_guard h(lock);
+        releaseRest = true;
+    }
+    changed.notify_all();
+    ASSERT_TRUE(D::waitForGlobal(20000));
+
+    // One job at a time: each runs on the thread the one before it ran on.
+    std::vector<std::thread::id> ran;
+    for (int i = 0; i < 6; ++i) {
+        D::global([&] {
+            std::lock_guard h(lock);
+            ran.push_back(std::this_thread::get_id());
+        });
+        ASSERT_TRUE(D::waitForGlobal(20000));
+    }
+    EXPECT_EQ(std::count(ran.begin(), ran.end(), ran.front()), 6) << "work went to a thread idle longer";
 }
 
 TEST(Dispatch, ApplyRunsEveryIndexOnceWithinItsWidthAndNestsWithoutWaiting)

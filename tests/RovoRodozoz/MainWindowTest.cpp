@@ -42,7 +42,6 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
-#include <QThreadPool>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -580,14 +579,14 @@ TEST(MainWindow, ClosingWhileThePagesLoadEndsTheirWork)
     for (int i = 0; i < pages.size(); ++i)
         EXPECT_TRUE(pages[i].isNull()) << "page " << i << " outlived the window";
     const int bound = slowed(10000);
-    if (QThreadPool::globalInstance()->waitForDone(bound))
+    if (Platform::Dispatch::waitForGlobal(bound))
         return;
     ADD_FAILURE() << "work of a closed window still runs";
     // A page that outlived the window lets its work go once its notices arrive;
     // failing that the run ends here rather than hang in the teardown.
     QElapsedTimer since;
     since.start();
-    while (!QThreadPool::globalInstance()->waitForDone(20)) {
+    while (!Platform::Dispatch::waitForGlobal(20)) {
         QCoreApplication::processEvents();
         if (since.elapsed() > bound) {
             std::fprintf(stderr, "The closed window's work never ended: ending the run.\n");
