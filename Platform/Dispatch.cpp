@@ -15,6 +15,8 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <pthread.h>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -90,9 +92,18 @@ public:
             return;
         }
         if (m_threads < m_max) {
-            ++m_threads;
-            std::thread([this, job = std::move(job)]() mutable { run(std::move(job)); }).detach();
-            return;
+            // Held apart, so a thread that cannot be made leaves the job here.
+            const auto held = std::make_shared<std::function<void()>>(std::move(job));
+            try {
+                std::thread([this, held] { run(std::move(*held)); }).detach();
+                ++m_threads;
+                return;
+            } catch (const std::system_error&) {
+                // No thread to be had now: the job waits for one that ends its work.
+                if (m_threads == 0)
+                    qFatal("Dispatch: no thread for the global queue");
+                job = std::move(*held);
+            }
         }
         // After those of a higher priority and those of its own that came before.
         const auto at = std::find_if(
@@ -124,6 +135,7 @@ private:
 
     void run(std::function<void()> job)
     {
+        pthread_setname_np(pthread_self(), "global queue");
         Worker self;
         for (;;) {
             job();
