@@ -55,8 +55,8 @@ void AppUninstallViewController::startLoading()
     makeRemovePage();
     // The same for the list: its panel polished and the rows of its first screen made.
     m_dataPanel->ensurePolished();
-    m_appOutlineView->prepareViews(
-        QStringLiteral("AppCellViewCell"), qsizetype(std::ceil(m_scrollView->frame().height() / 64.0)) + 1);
+    m_appOutlineView->prepareViews(QStringLiteral("AppCellViewCell"),
+        qsizetype(std::ceil(m_scrollView->frame().height() / std::max(1.0, m_appOutlineView->rowHeight()))) + 1);
 }
 
 void AppUninstallViewController::onLoadProgress(double progress)
