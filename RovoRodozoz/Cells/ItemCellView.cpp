@@ -47,8 +47,8 @@ ItemCellView::ItemCellView(const QRectF& frame, QWidget* parent)
     addSubview(m_lbTip);
     m_hiddenPanel->setHidden(true);
     const RuntimeStatus& status = RuntimeStatus::shared();
-    m_ivOpen->setNormalImage(
-        status.searchNormalImage, status.searchHoverImage, status.searchDownImage, status.searchDisableImage);
+    m_ivOpen->setNormalImage(status.looks().searchNormalImage, status.looks().searchHoverImage,
+        status.looks().searchDownImage, status.looks().searchDisableImage);
     m_ivOpen->setAction([this](Platform::AppKit::Control* c) { onOpenClick(c); });
     setDisclosureIcons();
 }

@@ -32,10 +32,12 @@ ResultCellView::ResultCellView(const QRectF& frame, QWidget* parent)
 void ResultCellView::setDisclosureIcons(const QColor& tint)
 {
     const RuntimeStatus& status = RuntimeStatus::shared();
-    m_expandBtn->setCollapsingIcon(
-        tint.isValid() ? ExtendTool::createTintedImageWithColor(status.collapsingImage, tint) : status.collapsingImage);
-    m_expandBtn->setExpandingIcon(
-        tint.isValid() ? ExtendTool::createTintedImageWithColor(status.expandingImage, tint) : status.expandingImage);
+    m_expandBtn->setCollapsingIcon(tint.isValid()
+            ? ExtendTool::createTintedImageWithColor(status.looks().collapsingImage, tint)
+            : status.looks().collapsingImage);
+    m_expandBtn->setExpandingIcon(tint.isValid()
+            ? ExtendTool::createTintedImageWithColor(status.looks().expandingImage, tint)
+            : status.looks().expandingImage);
 }
 
 void ResultCellView::performLayout()

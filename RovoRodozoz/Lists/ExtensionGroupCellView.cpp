@@ -40,8 +40,8 @@ void ExtensionGroupCellView::awakeFromNib()
 {
     if (m_expandBtn) {
         RuntimeStatus& status = RuntimeStatus::shared();
-        m_expandBtn->setCollapsingIcon(status.collapsingImage);
-        m_expandBtn->setExpandingIcon(status.expandingImage);
+        m_expandBtn->setCollapsingIcon(status.looks().collapsingImage);
+        m_expandBtn->setExpandingIcon(status.looks().expandingImage);
     }
     CommonColors& palette = CommonColors::shared();
     if (auto* cell = dynamic_cast<CenterTextFieldCell*>(textField()->cell())) {

@@ -54,8 +54,8 @@ void GroupCellView::awakeFromNib()
     link.setFontUnderline(false);
     m_tvTitle->cell()->setLinkTextAttributes(link);
     RuntimeStatus& status = RuntimeStatus::shared();
-    m_expandBtn->setCollapsingIcon(status.collapsingImage);
-    m_expandBtn->setExpandingIcon(status.expandingImage);
+    m_expandBtn->setCollapsingIcon(status.looks().collapsingImage);
+    m_expandBtn->setExpandingIcon(status.looks().expandingImage);
     m_sizeField->setFont(CommonFonts::shared().font(12));
     m_sizeField->setTextColor(CommonColors::shared().explainTextColor());
     placeSize();

@@ -44,8 +44,8 @@ ItemDetailCellView::ItemDetailCellView(const QRectF& frame, QWidget* parent)
 void ItemDetailCellView::awakeFromNib()
 {
     RuntimeStatus& status = RuntimeStatus::shared();
-    m_expandBtn->setCollapsingIcon(status.collapsingImage);
-    m_expandBtn->setExpandingIcon(status.expandingImage);
+    m_expandBtn->setCollapsingIcon(status.looks().collapsingImage);
+    m_expandBtn->setExpandingIcon(status.looks().expandingImage);
     if (auto* cell = dynamic_cast<CenterTextFieldCell*>(textField()->cell())) {
         cell->titleColor = CommonColors::shared().stepTitleTextColor();
         cell->fontSize = 14;

@@ -37,10 +37,10 @@ void SpecialAppItemView::awakeFromNib()
 {
     const RuntimeStatus& rs = RuntimeStatus::shared();
     m_lbAppName->setFont(ExtendTool::fontWithFontName(CenterTextFieldCell::FontName, 18, 4, false));
-    m_lbAppName->setTextColor(rs.titleColor);
+    m_lbAppName->setTextColor(rs.looks().titleColor);
     m_lbAppName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_lbAppSize->setFont(ExtendTool::fontWithFontName(CenterTextFieldCell::FontName, 14, 4, false));
-    m_lbAppSize->setTextColor(rs.descColor);
+    m_lbAppSize->setTextColor(rs.looks().descColor);
     m_lbAppSize->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 

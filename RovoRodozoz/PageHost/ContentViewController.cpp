@@ -248,8 +248,8 @@ QWidget* ContentViewController::viewForTableColumn(
     cell->setImage(node->icon());
     cell->setCacheIcon(node->pressedIcon());
     cell->textField()->setText(node->name());
-    cell->setArrowImage(RuntimeStatus::shared().normalArrowImage);
-    cell->setCacheIcon2(RuntimeStatus::shared().arrowImage);
+    cell->setArrowImage(RuntimeStatus::shared().looks().normalArrowImage);
+    cell->setCacheIcon2(RuntimeStatus::shared().looks().arrowImage);
     cell->setObjectValue(item);
     if (node->checkState() == CheckState::On) {
         cell->setIsSelected(true);

@@ -47,11 +47,7 @@ bool RuntimeStatus::withSystemJunkDelegate(const std::function<void(SystemJunkSo
 
 void RuntimeStatus::releaseShared() { g_shared.release(); }
 
-RuntimeStatus::RuntimeStatus()
-{
-    initAllConfigPath();
-    loadImagesAndColours();
-}
+RuntimeStatus::RuntimeStatus() { initAllConfigPath(); }
 
 // A configuration file of the folder: its path is kept for saving, its content
 // read now when the folder is ours (else the record starts empty).
@@ -121,11 +117,18 @@ RRZ_RECORD_ACCESSORS(OSInfoConfig, osInfoConfig, setOsInfoConfig, m_osInfoConfig
 RRZ_RECORD_ACCESSORS(AdModelConfig, adConfig, setAdConfig, m_adConfig)
 RRZ_RECORD_ACCESSORS(ExtensionsConfig, extConfig, setExtConfig, m_extConfig)
 
-void RuntimeStatus::loadImagesAndColours()
+const RuntimeStatus::Looks& RuntimeStatus::looks() const
 {
-    // Images are made only where a GUI runs; records read on workers never need them.
+    std::call_once(m_looksMade, [this] { m_looks = loadImagesAndColours(); });
+    return m_looks;
+}
+
+RuntimeStatus::Looks RuntimeStatus::loadImagesAndColours()
+{
+    Looks l;
+    // Images are made only where a GUI runs.
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return;
+        return l;
     auto image = [](const char* name) { return ExtendTool::getImage(QString::fromLatin1(name)); };
     auto tinted = [](const QImage& source, const char* rgba) {
         return source.isNull()
@@ -133,23 +136,24 @@ void RuntimeStatus::loadImagesAndColours()
             : ExtendTool::createTintedImageWithColor(source, ExtendTool::colorWithRGBA(QString::fromLatin1(rgba)));
     };
     CommonColors& colors = CommonColors::shared();
-    linkColor = colors.linkTextColor();
-    proImage = image("pro");
-    arrowImage = image("right_arrow");
-    normalArrowImage = tinted(arrowImage, "#858997FF");
-    collapsingImage = image("collapse_icon");
-    expandingImage = image("expand_icon");
-    searchNormalImage = image("Search");
-    searchHoverImage = tinted(searchNormalImage, "#959597FF");
-    searchDownImage = tinted(searchNormalImage, "#99999AFF");
-    searchDisableImage = tinted(searchNormalImage, "#7E7E7EFF");
-    folderImage
+    l.linkColor = colors.linkTextColor();
+    l.proImage = image("pro");
+    l.arrowImage = image("right_arrow");
+    l.normalArrowImage = tinted(l.arrowImage, "#858997FF");
+    l.collapsingImage = image("collapse_icon");
+    l.expandingImage = image("expand_icon");
+    l.searchNormalImage = image("Search");
+    l.searchHoverImage = tinted(l.searchNormalImage, "#959597FF");
+    l.searchDownImage = tinted(l.searchNormalImage, "#99999AFF");
+    l.searchDisableImage = tinted(l.searchNormalImage, "#7E7E7EFF");
+    l.folderImage
         = Platform::Workspace::iconForFile(QDir(Platform::homeDirectory()).filePath(QStringLiteral("Desktop")), 64);
-    bgSpecialAppItem = image("ItemBackground");
-    arrowIcon = image("ItemArrow");
-    titleColor = colors.stepTitleTextColor();
-    markColor = colors.stepTitleMarkTextColor();
-    descColor = colors.stepDescribleTextColor();
+    l.bgSpecialAppItem = image("ItemBackground");
+    l.arrowIcon = image("ItemArrow");
+    l.titleColor = colors.stepTitleTextColor();
+    l.markColor = colors.stepTitleMarkTextColor();
+    l.descColor = colors.stepDescribleTextColor();
+    return l;
 }
 
 } // namespace RovoRodozoz

@@ -85,15 +85,22 @@ public:
     bool withSystemJunkDelegate(const std::function<void(SystemJunkSocketDelegate&)>& fn);
 
     // Images by resource name, tinted where the sidebar and search fields want it.
-    QImage proImage, arrowImage, normalArrowImage, collapsingImage, expandingImage;
-    QImage searchNormalImage, searchHoverImage, searchDownImage, searchDisableImage;
-    QImage folderImage, bgSpecialAppItem, arrowIcon;
-    QColor linkColor, titleColor, markColor, descColor;
+    struct Looks {
+        QImage proImage, arrowImage, normalArrowImage, collapsingImage, expandingImage;
+        QImage searchNormalImage, searchHoverImage, searchDownImage, searchDisableImage;
+        QImage folderImage, bgSpecialAppItem, arrowIcon;
+        QColor linkColor, titleColor, markColor, descColor;
+    };
+    // Made at the first screen that asks: drawing the first image loads the
+    // font configuration, which a process that only scans never needs.
+    const Looks& looks() const;
 
     RuntimeStatus();
 
 private:
-    void loadImagesAndColours();
+    static Looks loadImagesAndColours();
+    mutable std::once_flag m_looksMade;
+    mutable Looks m_looks;
 
     mutable std::mutex m_recordsMutex;
     QString m_hiddenConfigPath, m_downloadCacheFolder;

@@ -255,7 +255,7 @@ QWidget* ToolBoxResultOutline::viewForTableColumn(
             name = leftover->itemName();
             row->textField()->setToolTip(Platform::shownPath(leftover->path()));
         } else if (const auto device = std::dynamic_pointer_cast<BackupEntity>(bound)) {
-            icon = RuntimeStatus::shared().folderImage;
+            icon = RuntimeStatus::shared().looks().folderImage;
             name = device->shownName();
             QStringList folders;
             for (const auto& f : device->items())

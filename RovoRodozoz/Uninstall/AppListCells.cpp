@@ -18,7 +18,8 @@ AppGroupCellViewCell::AppGroupCellViewCell(QWidget* parent)
     title->setTextColor(CommonColors::shared().stepTitleTextColor());
     setTextField(title);
     const RuntimeStatus& status = RuntimeStatus::shared();
-    m_expandBtn = new ExpandButton(status.expandingImage, status.collapsingImage, QRectF(0, 0, 20, 20), this);
+    m_expandBtn
+        = new ExpandButton(status.looks().expandingImage, status.looks().collapsingImage, QRectF(0, 0, 20, 20), this);
     performLayout();
 }
 

@@ -233,6 +233,24 @@ TEST(RemovalRace, WhatChangesUnderAStartedRemovalIsNotTaken)
                 return true;
             },
             { QStringLiteral("Documents/Moved/p/canary.txt"), QStringLiteral("Documents/Moved/q/canary.txt") } },
+        { "a folder listed, then swapped for a link before it is entered",
+            [&](const QString& item) {
+                QDir().mkpath(item + QStringLiteral("/sub"));
+                makeOwned(item + QStringLiteral("/f1"), me, "mine");
+                makeOwned(item + QStringLiteral("/f2"), me, "mine");
+                makeOwned(item + QStringLiteral("/sub/g"), me, "mine");
+                makeCanary(moved + QStringLiteral("/linked"));
+            },
+            // Once the item's own files are going, so after its listing.
+            [&](const QString& item) {
+                if (QFileInfo::exists(item + QStringLiteral("/f1")) && QFileInfo::exists(item + QStringLiteral("/f2")))
+                    return false;
+                const QByteArray sub = QFile::encodeName(item + QStringLiteral("/sub"));
+                return ::rename(sub.constData(), QByteArray(sub + "-was").constData()) == 0
+                    && ::symlink(QFile::encodeName(moved + QStringLiteral("/linked")).constData(), sub.constData())
+                    == 0;
+            },
+            { QStringLiteral("Documents/Moved/linked/canary.txt") } },
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -254,9 +272,9 @@ TEST(RemovalRace, WhatChangesUnderAStartedRemovalIsNotTaken)
     }
 }
 
-// A folder inside the item is tested for its owner when its folder is listed,
-// and entered later: another user's folder put in its place meanwhile is never
-// entered, nor what it holds taken, whichever of the two is entered first.
+// A folder inside the item is named when its folder is listed, and entered
+// later: another user's folder put in its place meanwhile is never entered,
+// nor what it holds taken, whichever of the two is entered first.
 TEST(RemovalRace, AFolderSwappedAfterItsOwnerWasTestedIsNotEntered)
 {
     constexpr uint me = 501, other = 502;

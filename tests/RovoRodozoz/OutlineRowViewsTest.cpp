@@ -201,7 +201,7 @@ TEST(OutlineRowViews, CheckClickEdgesAndGroupTitleLayout)
     row.layoutSubView();
     drain();
     EXPECT_EQ(row.tvScrollView()->frame().x(), 4);
-    EXPECT_EQ(row.expandBtn()->collapsingImage(), RuntimeStatus::shared().collapsingImage);
+    EXPECT_EQ(row.expandBtn()->collapsingImage(), RuntimeStatus::shared().looks().collapsingImage);
 }
 
 TEST(OutlineRowViews, ExtensionRowsShareOneHoverAndShowSelection)

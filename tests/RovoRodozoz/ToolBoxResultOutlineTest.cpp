@@ -259,7 +259,7 @@ TEST(ToolBoxOutline, MediaRowsShowDevicesAndFilesAndKeepTheUnticked)
     EXPECT_EQ(mira, 1) << "two backups of one device make one row";
     const Shown* device = rowNamed(rows, QStringLiteral("Mira's iPhone"));
     ASSERT_TRUE(device);
-    EXPECT_EQ(device->icon, RuntimeStatus::shared().folderImage);
+    EXPECT_EQ(device->icon, RuntimeStatus::shared().looks().folderImage);
     EXPECT_EQ(device->level, 2);
     const Shown* ipad = rowNamed(rows, QStringLiteral("Studio iPad"));
     ASSERT_TRUE(ipad);

@@ -196,10 +196,13 @@ Outcome worse(Outcome a, Outcome b) { return weight(a) >= weight(b) ? a : b; }
 // own blocks, the folders of it still to be emptied, and how emptying it went so far.
 // A folder whose owner was tested, to be entered: by name, and by what it was
 // when tested, so that another folder put in its place is not taken for it.
+// A folder the listing named as one is entered untested (judged false): its
+// owner is tested on the descriptor opened, one status call fewer per folder.
 struct Judged {
     QByteArray name;
     dev_t dev;
     ino_t ino;
+    bool judged = true;
 };
 
 struct Level {
@@ -319,6 +322,69 @@ int openToEmpty(
     return fd;
 }
 
+// Opens the folder name of the open folder dirFd, which the listing named as a
+// folder, to empty it: never a link, never a folder of another user or of
+// another mount. Its owner is tested on the very folder opened, so nothing
+// can take its place between the test and the opening. -1 with *why set
+// otherwise; Failed with errno when it could not be opened as a folder.
+int openListedToEmpty(int dirFd, const struct stat& dirSt, const char* name, uint user, struct stat* st, Outcome* why)
+{
+    const int fd = Platform::RootRights::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        *why = errno == ENOENT ? Outcome::Done : Outcome::Failed;
+        return -1;
+    }
+    int mountRoot = -1;
+    if (!statEntry(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, st, &mountRoot)) {
+        ::close(fd);
+        *why = Outcome::Failed;
+        return -1;
+    }
+    if (!Platform::mayClean(st->st_uid, user)) {
+        ::close(fd);
+        *why = Outcome::LeftOthers;
+        return -1;
+    }
+    if (onOtherMount(dirFd, dirSt, fd, *st, mountRoot)) {
+        ::close(fd);
+        *why = Outcome::LeftMountPoints;
+        return -1;
+    }
+    return fd;
+}
+
+// One entry of the open folder (the deepest of levels) as the listing found
+// it: tested and removed when it is not a folder, added to folders when it is.
+Outcome removeEntryOf(int fd, const struct stat& dirSt, const std::vector<Level>& levels, QByteArray& n,
+    std::vector<Judged>* folders, const Progress& progress)
+{
+    struct stat st { };
+    if (Platform::RootRights::fstatat(fd, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? Outcome::Done : progress.unseen(errno);
+    if (!Platform::mayClean(st.st_uid, progress.user)) {
+        // Another user's entry, whatever it holds, stays with the folders on its way.
+        return Outcome::LeftOthers;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        folders->push_back(Judged { std::move(n), st.st_dev, st.st_ino });
+        return Outcome::Done;
+    }
+    if (st.st_dev != dirSt.st_dev) {
+        // A file of another file system mounted over this name.
+        return progress.leftMountPoint(levels, n);
+    }
+    if (Platform::RootRights::unlinkat(fd, n.constData(), 0) == 0) {
+        progress.removed(st);
+        return Outcome::Done;
+    }
+    const int err = errno;
+    if (err == EBUSY && isMountedOver(fd, n.constData())) {
+        // A file mounted over this name from the same file system.
+        return progress.leftMountPoint(levels, n);
+    }
+    return err == ENOENT ? Outcome::Done : progress.failed(err);
+}
+
 // Removes every entry of the open folder (the deepest of levels) that is not a
 // folder itself and gives the names of the folders, to be entered one by one.
 // The stop in force is tested between entries.
@@ -332,7 +398,13 @@ Outcome removeFiles(int fd, const struct stat& dirSt, const std::vector<Level>& 
     std::vector<QByteArray> names;
     Platform::FolderEntries entries(fd);
     while (const dirent64* e = entries.next()) {
-        if (qstrcmp(e->d_name, ".") != 0 && qstrcmp(e->d_name, "..") != 0)
+        if (qstrcmp(e->d_name, ".") == 0 || qstrcmp(e->d_name, "..") == 0)
+            continue;
+        // A folder is tested as it is opened; whatever else, or an entry of a
+        // file system that does not tell, is tested here.
+        if (e->d_type == DT_DIR)
+            folders->push_back(Judged { QByteArray(e->d_name), 0, 0, false });
+        else
             names.emplace_back(e->d_name);
     }
     if (entries.failed())
@@ -341,26 +413,7 @@ Outcome removeFiles(int fd, const struct stat& dirSt, const std::vector<Level>& 
     for (QByteArray& n : names) {
         if (stopRequested())
             return worse(worst, Outcome::Stopped);
-        struct stat st { };
-        if (Platform::RootRights::fstatat(fd, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno != ENOENT)
-                worst = worse(worst, progress.unseen(errno));
-        } else if (!Platform::mayClean(st.st_uid, progress.user)) {
-            // Another user's entry, whatever it holds, stays with the folders on its way.
-            worst = worse(worst, Outcome::LeftOthers);
-        } else if (S_ISDIR(st.st_mode)) {
-            folders->push_back(Judged { std::move(n), st.st_dev, st.st_ino });
-        } else if (st.st_dev != dirSt.st_dev) {
-            // A file of another file system mounted over this name.
-            worst = worse(worst, progress.leftMountPoint(levels, n));
-        } else if (Platform::RootRights::unlinkat(fd, n.constData(), 0) == 0) {
-            progress.removed(st);
-        } else if (const int err = errno; err == EBUSY && isMountedOver(fd, n.constData())) {
-            // A file mounted over this name from the same file system.
-            worst = worse(worst, progress.leftMountPoint(levels, n));
-        } else if (err != ENOENT) {
-            worst = worse(worst, progress.failed(err));
-        }
+        worst = worse(worst, removeEntryOf(fd, dirSt, levels, n, folders, progress));
     }
     return worst;
 }
@@ -414,14 +467,32 @@ Outcome removeAt(
             return Outcome::Stopped;
         }
         if (!at.folders.empty()) {
-            const Judged judged = std::move(at.folders.back());
+            Judged judged = std::move(at.folders.back());
             at.folders.pop_back();
             const QByteArray& next = judged.name;
-            struct stat judgedSt { };
-            judgedSt.st_dev = judged.dev;
-            judgedSt.st_ino = judged.ino;
             struct stat childSt { };
-            const int child = openToEmpty(cur, curSt, next.constData(), judgedSt, &childSt, &why);
+            int child = -1;
+            if (judged.judged) {
+                struct stat judgedSt { };
+                judgedSt.st_dev = judged.dev;
+                judgedSt.st_ino = judged.ino;
+                child = openToEmpty(cur, curSt, next.constData(), judgedSt, &childSt, &why);
+            } else {
+                child = openListedToEmpty(cur, curSt, next.constData(), progress.user, &childSt, &why);
+                if (child < 0 && why == Outcome::Failed) {
+                    // No longer a folder (a file or a link took its place), or one
+                    // that would not open: tested by name, as any other entry.
+                    const int openError = errno;
+                    const std::size_t before = at.folders.size();
+                    at.worst = worse(at.worst, removeEntryOf(cur, curSt, levels, judged.name, &at.folders, progress));
+                    if (at.folders.size() > before) {
+                        // Still a folder that may go, and it would not open.
+                        at.folders.pop_back();
+                        at.worst = worse(at.worst, progress.unseen(openError));
+                    }
+                    continue;
+                }
+            }
             if (child < 0) {
                 if (why == Outcome::Failed)
                     progress.unseen(errno);
