@@ -124,16 +124,24 @@ TEST(CleaningUser, AnotherUsersEntryIsNeitherOfferedNorRemovedInAnyFolderAScanRe
     for (const Place& p : places) {
         QDir().mkpath(p.folder);
         for (const Owner o : { Mine, Theirs, Systems }) {
-            const QString entry = p.folder + QStringLiteral("/rrz-") + QLatin1String(kOwnerNames[o]);
-            QFile f(entry);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << entry.toStdString();
-            f.write("entry");
-            f.close();
-            own(entry, kOwnerIds[o]);
-            const bool users = o == Mine ? p.mine : o == Theirs ? p.theirs : p.systems;
-            entries.append({ entry, users });
-            if (users)
-                chosen.append(entry);
+            // A file, and an empty folder (which goes at once, when it may go at all).
+            for (const bool folder : { false, true }) {
+                const QString entry = p.folder + QStringLiteral("/rrz-") + QLatin1String(kOwnerNames[o])
+                    + (folder ? QStringLiteral("-folder") : QString());
+                if (folder) {
+                    ASSERT_TRUE(QDir().mkdir(entry)) << entry.toStdString();
+                } else {
+                    QFile f(entry);
+                    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << entry.toStdString();
+                    f.write("entry");
+                    f.close();
+                }
+                own(entry, kOwnerIds[o]);
+                const bool users = o == Mine ? p.mine : o == Theirs ? p.theirs : p.systems;
+                entries.append({ entry, users });
+                if (users)
+                    chosen.append(entry);
+            }
         }
     }
     const auto before = TreeDiff::entries(t.root());

@@ -263,11 +263,17 @@ TEST(KeptReason, ThePrivilegedFallBackIsHandedOnlyWhatTheWalkReadWhole)
                 return f.u.macFolder(QStringLiteral("/Library/Caches/Blind"), 0, 0744);
             },
             QStringLiteral("theirs"), true, nullptr, false },
-        { "the listing fails", [](FallBack& f) { return f.u.macFolder(QStringLiteral("/Library/Caches/Gone")); },
+        { "the listing fails",
+            [](FallBack& f) {
+                // Not empty, so that it is opened and listed, not removed at once.
+                f.u.macFile(QStringLiteral("/Library/Caches/Gone/systems"));
+                return f.u.macFolder(QStringLiteral("/Library/Caches/Gone"));
+            },
             QStringLiteral("theirs"), false,
             [](FallBack& f) {
                 // The open folder goes, and another takes its name: listing the one opened fails.
                 const QString gone = f.u.t.path(QStringLiteral("/Library/Caches/Gone"));
+                EXPECT_EQ(::unlink(QFile::encodeName(gone + QStringLiteral("/systems")).constData()), 0);
                 EXPECT_EQ(::rmdir(QFile::encodeName(gone).constData()), 0);
                 f.u.macFolder(QStringLiteral("/Library/Caches/Gone"));
                 f.u.macFile(QStringLiteral("/Library/Caches/Gone/theirs"), kOther);

@@ -448,6 +448,12 @@ Outcome removeAt(
             return progress.leftMountPoint({}, name);
         return err == ENOENT ? Outcome::Done : progress.failed(err);
     }
+    // An empty folder goes at once, as it would go last after its emptying;
+    // one that holds anything (or a mount) is refused and emptied first.
+    if (st.st_dev == dirSt.st_dev && Platform::RootRights::unlinkat(dirFd, name, AT_REMOVEDIR) == 0) {
+        progress.removed(st);
+        return Outcome::Done;
+    }
     Outcome why = Outcome::Failed;
     struct stat curSt { };
     int cur = openToEmpty(dirFd, dirSt, name, st, &curSt, &why);
