@@ -289,11 +289,14 @@ bool isMountedOver(int dirFd, const char* name)
 }
 
 // Opens the folder name of the open folder dirFd to empty it: never a link
-// (O_NOFOLLOW, should one take the folder's place meanwhile), only the very
-// folder whose owner was tested (judged), and never a folder of another file
-// system or mount, which is left as it is. -1 with *why set otherwise.
-int openToEmpty(
-    int dirFd, const struct stat& dirSt, const char* name, const struct stat& judged, struct stat* st, Outcome* why)
+// (O_NOFOLLOW, should one take the folder's place meanwhile), never a folder
+// of another file system or mount, which is left as it is, and only a folder
+// whose owner was tested: the very folder judged, when it was tested by name;
+// else (a folder a listing named) its owner is tested here, on the folder
+// opened, so nothing can take its place between the test and the opening.
+// -1 with *why set otherwise (Failed, with errno, when it would not open).
+int openToEmpty(int dirFd, const struct stat& dirSt, const char* name, const struct stat* judged, uint user,
+    struct stat* st, Outcome* why)
 {
     const int fd = Platform::RootRights::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
@@ -308,39 +311,13 @@ int openToEmpty(
         return -1;
     }
     // Another folder put in its place since: its owner was never tested.
-    if (st->st_dev != judged.st_dev || st->st_ino != judged.st_ino) {
+    if (judged && (st->st_dev != judged->st_dev || st->st_ino != judged->st_ino)) {
         ::close(fd);
         errno = ESTALE;
         *why = Outcome::Failed;
         return -1;
     }
-    if (onOtherMount(dirFd, dirSt, fd, *st, mountRoot)) {
-        ::close(fd);
-        *why = Outcome::LeftMountPoints;
-        return -1;
-    }
-    return fd;
-}
-
-// Opens the folder name of the open folder dirFd, which the listing named as a
-// folder, to empty it: never a link, never a folder of another user or of
-// another mount. Its owner is tested on the very folder opened, so nothing
-// can take its place between the test and the opening. -1 with *why set
-// otherwise; Failed with errno when it could not be opened as a folder.
-int openListedToEmpty(int dirFd, const struct stat& dirSt, const char* name, uint user, struct stat* st, Outcome* why)
-{
-    const int fd = Platform::RootRights::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        *why = errno == ENOENT ? Outcome::Done : Outcome::Failed;
-        return -1;
-    }
-    int mountRoot = -1;
-    if (!statEntry(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, st, &mountRoot)) {
-        ::close(fd);
-        *why = Outcome::Failed;
-        return -1;
-    }
-    if (!Platform::mayClean(st->st_uid, user)) {
+    if (!judged && !Platform::mayClean(st->st_uid, user)) {
         ::close(fd);
         *why = Outcome::LeftOthers;
         return -1;
@@ -456,7 +433,7 @@ Outcome removeAt(
     }
     Outcome why = Outcome::Failed;
     struct stat curSt { };
-    int cur = openToEmpty(dirFd, dirSt, name, st, &curSt, &why);
+    int cur = openToEmpty(dirFd, dirSt, name, &st, progress.user, &curSt, &why);
     if (cur < 0) {
         if (why == Outcome::Failed)
             return progress.unseen(errno);
@@ -482,9 +459,9 @@ Outcome removeAt(
                 struct stat judgedSt { };
                 judgedSt.st_dev = judged.dev;
                 judgedSt.st_ino = judged.ino;
-                child = openToEmpty(cur, curSt, next.constData(), judgedSt, &childSt, &why);
+                child = openToEmpty(cur, curSt, next.constData(), &judgedSt, progress.user, &childSt, &why);
             } else {
-                child = openListedToEmpty(cur, curSt, next.constData(), progress.user, &childSt, &why);
+                child = openToEmpty(cur, curSt, next.constData(), nullptr, progress.user, &childSt, &why);
                 if (child < 0 && why == Outcome::Failed) {
                     // No longer a folder (a file or a link took its place), or one
                     // that would not open: tested by name, as any other entry.
