@@ -295,8 +295,6 @@ void apply(long long count, int width, const std::function<void(long long)>& fn)
     shared->idle.wait(hold, [&] { return shared->working == 0; });
 }
 
-void waitForGlobal() { GlobalQueue::instance().waitForDone(-1); }
-
 bool waitForGlobal(int ms) { return GlobalQueue::instance().waitForDone(ms); }
 
 } // namespace Platform::Dispatch

@@ -31,9 +31,8 @@ int scaled(int ms);
 void sleepFor(int ms); // a scaled pause of the calling thread
 
 bool isMainThread();
-// Waits until every global-queue job has run (tests, and the application's end);
-// with ms, at most that long: false when jobs still run.
-void waitForGlobal();
-bool waitForGlobal(int ms);
+// Waits until every global-queue job has run (tests); with ms not negative, at
+// most that long: false when jobs still run.
+bool waitForGlobal(int ms = -1);
 
 } // namespace Platform::Dispatch

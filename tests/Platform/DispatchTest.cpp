@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -149,6 +150,17 @@ TEST(Dispatch, TheGlobalQueueOrdersWaitingWorkAndTakesTheLastIdleThread)
     std::condition_variable changed;
     int holding = 0;
     bool releaseFirst = false, releaseRest = false;
+    std::vector<int> order;
+    std::vector<std::thread::id> ran;
+    // Should an assertion end the test early, the held threads go before what they wait on.
+    const auto letGo = qScopeGuard([&] {
+        {
+            std::lock_guard h(lock);
+            releaseFirst = releaseRest = true;
+        }
+        changed.notify_all();
+        D::waitForGlobal(20000);
+    });
     // Every thread busy; the first to start is let go first and runs what waits, one job at a time.
     for (int i = 0; i < cores; ++i)
         D::global([&] {
@@ -162,7 +174,6 @@ TEST(Dispatch, TheGlobalQueueOrdersWaitingWorkAndTakesTheLastIdleThread)
         return changed.wait_for(h, std::chrono::seconds(20), done);
     };
     ASSERT_TRUE(until([&] { return holding == cores; }));
-    std::vector<int> order;
     const auto note = [&](int n) {
         return [&, n] {
             std::lock_guard h(lock);
@@ -191,7 +202,6 @@ TEST(Dispatch, TheGlobalQueueOrdersWaitingWorkAndTakesTheLastIdleThread)
     ASSERT_TRUE(D::waitForGlobal(20000));
 
     // One job at a time: each runs on the thread the one before it ran on.
-    std::vector<std::thread::id> ran;
     for (int i = 0; i < 6; ++i) {
         D::global([&] {
             std::lock_guard h(lock);

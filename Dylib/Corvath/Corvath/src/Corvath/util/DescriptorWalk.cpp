@@ -453,28 +453,22 @@ Outcome removeAt(
             Judged judged = std::move(at.folders.back());
             at.folders.pop_back();
             const QByteArray& next = judged.name;
+            struct stat judgedSt { };
+            judgedSt.st_dev = judged.dev;
+            judgedSt.st_ino = judged.ino;
             struct stat childSt { };
-            int child = -1;
-            if (judged.judged) {
-                struct stat judgedSt { };
-                judgedSt.st_dev = judged.dev;
-                judgedSt.st_ino = judged.ino;
-                child = openToEmpty(cur, curSt, next.constData(), &judgedSt, progress.user, &childSt, &why);
-            } else {
-                child = openToEmpty(cur, curSt, next.constData(), nullptr, progress.user, &childSt, &why);
-                if (child < 0 && why == Outcome::Failed) {
-                    // No longer a folder (a file or a link took its place), or one
-                    // that would not open: tested by name, as any other entry.
-                    const int openError = errno;
-                    const std::size_t before = at.folders.size();
-                    at.worst = worse(at.worst, removeEntryOf(cur, curSt, levels, judged.name, &at.folders, progress));
-                    if (at.folders.size() > before) {
-                        // Still a folder that may go, and it would not open.
-                        at.folders.pop_back();
-                        at.worst = worse(at.worst, progress.unseen(openError));
-                    }
-                    continue;
-                }
+            const int child = openToEmpty(
+                cur, curSt, next.constData(), judged.judged ? &judgedSt : nullptr, progress.user, &childSt, &why);
+            if (child < 0 && why == Outcome::Failed && !judged.judged) {
+                // No longer a folder (a file or a link took its place), or one
+                // that would not open: tested by name, as any other entry.
+                const int openError = errno;
+                std::vector<Judged> stillFolder;
+                at.worst = worse(at.worst, removeEntryOf(cur, curSt, levels, judged.name, &stillFolder, progress));
+                // Still a folder that may go, and it would not open.
+                if (!stillFolder.empty())
+                    at.worst = worse(at.worst, progress.unseen(openError));
+                continue;
             }
             if (child < 0) {
                 if (why == Outcome::Failed)
