@@ -80,6 +80,17 @@ TEST(FileAttributes, KindsByLowerCasedExtension)
         EXPECT_EQ(GeneralUtility::isTextFile(p), c.text) << c.path;
         EXPECT_EQ(GeneralUtility::isVideoFile(p), c.video) << c.path;
         EXPECT_EQ(GeneralUtility::isAudioFile(p), c.audio) << c.path;
+        // The one lookup the trash rows use answers as the first test that passes.
+        using Kind = GeneralUtility::FileKind;
+        const Kind first = c.archive ? Kind::Archive
+            : c.audio                ? Kind::Audio
+            : c.video                ? Kind::Video
+            : c.picture              ? Kind::Picture
+            : c.text                 ? Kind::Text
+                                     : Kind::None;
+        const QString name = p.mid(p.lastIndexOf(QLatin1Char('/')) + 1);
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        EXPECT_EQ(GeneralUtility::kindOfExtension(dot > 0 ? name.mid(dot + 1) : QString()), first) << c.path;
     }
 }
 

@@ -701,8 +701,9 @@ std::vector<std::string> recordsOf(FileList* list)
 // The walk that keeps only a folder's own entries (the user-cache scan's) sums
 // each of them exactly as the whole listing does, whatever lies below: hidden
 // entries, packages, links, files with several names inside and outside, other
-// users' entries, mounts, trees deeper than the folders a listing holds open or
-// than the path it enters; its progress count is the listing's too.
+// users' entries, mounts (of folders, and of files below the top), trees
+// deeper than the folders a listing holds open or than the path it enters; its
+// progress count is the listing's too.
 TEST_F(Traversal, TopsOnlyWalkSumsEachEntryAsTheWholeListing)
 {
     t.sizedFile(QStringLiteral("/s/top.txt"), 9000);
@@ -740,6 +741,8 @@ TEST_F(Traversal, TopsOnlyWalkSumsEachEntryAsTheWholeListing)
     ASSERT_GT(made.folders, 0);
     ProbedMounts mounts;
     mounts.add(t.path(QStringLiteral("/s/mounted")));
+    // A file mounted over a name below a kept entry frees nothing of it.
+    mounts.add(t.sizedFile(QStringLiteral("/s/plain/sub/over"), 50000));
 
     int32_t stop = 0;
     // A first reading of each folder moves its access time (relatime); after it, the

@@ -181,19 +181,49 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
         struct stat st;
         // The status call also tells whether a mount covers the entry.
         int mountRoot = -1;
-        const bool exists = type == DT_LNK ? Platform::RootRights::fstatat(fd, name, &st, 0) == 0
-                                           : DescriptorWalk::statEntry(fd, name, 0, &st, &mountRoot);
+        // A folder the listing names is opened first and its status read from
+        // the folder opened: no second lookup of its name, and what is judged
+        // is what is entered. Where it does not open, it is asked by name.
+        int sub = type == DT_DIR
+            ? Platform::RootRights::openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+            : -1;
+        if (sub >= 0 && !DescriptorWalk::statEntry(sub, "", AT_EMPTY_PATH, &st, &mountRoot)) {
+            close(sub);
+            sub = -1;
+        }
+        const bool opened = sub >= 0;
+        const bool exists = opened
+            || (type == DT_LNK ? Platform::RootRights::fstatat(fd, name, &st, 0) == 0
+                               : DescriptorWalk::statEntry(fd, name, 0, &st, &mountRoot));
         // The entry itself, not what a link leads to.
         struct stat self = st;
         const bool ownKnown = (type != DT_LNK && type != DT_UNKNOWN && exists)
             || Platform::RootRights::fstatat(fd, name, &self, AT_SYMLINK_NOFOLLOW) == 0;
         const bool isFolder = type == DT_DIR || (type == DT_UNKNOWN && ownKnown && S_ISDIR(self.st_mode));
+        // A file below the top of a tops-only walk that hands nothing on is
+        // only summed into its folder: no record, path or permission for it.
+        if (!keep && !w.callback && !isFolder) {
+            const bool counted = exists && ownKnown;
+            const bool mounted = counted && !S_ISLNK(self.st_mode)
+                && DescriptorWalk::fileOnOtherMount(fd, folderSt, name, self, mountRoot);
+            const bool others = counted && !Platform::mayClean(self.st_uid, w.user);
+            keeps = keeps || others;
+            if (counted && !mounted && !others)
+                allocated += links.add(self, allocated_bytes(self));
+            if (holder && exists && !mounted && !others)
+                holder->size += st.st_size;
+            statistic_add(total_of_single_statistic_count, 1);
+            continue;
+        }
         FileStatus* s;
         FileList* node;
         if (keep) {
             node = w.records->record(path, pathLen, name, exists ? int(IFTODT(st.st_mode)) : -1);
-            if (!node)
+            if (!node) {
+                if (opened)
+                    close(sub);
                 break;
+            }
             s = node->status;
         } else {
             scratch->path.assign(path, pathLen).append(1, '/').append(name);
@@ -208,10 +238,10 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
         }
         // A folder is opened first: whether it is a mount of its own tells how
         // it is judged, sized and listed.
-        int sub = -1;
         bool ownMount = false;
         if (isFolder) {
-            sub = Platform::RootRights::openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (!opened)
+                sub = Platform::RootRights::openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             // Unknown status: not entered either.
             ownMount = sub >= 0 && (!ownKnown || DescriptorWalk::onOtherMount(fd, folderSt, sub, self, mountRoot));
         }
@@ -363,10 +393,12 @@ namespace {
 // records' own blocks) comes from its malloc arena, whose heap glibc grows a
 // few pages at a time, a system call each, and each fresh 4 KiB page then
 // faults on its own (a tenth of a home's first scan).
-// After a thread's first large walk its arena's heap, unless readied before, is grown in
-// one go, marked for huge pages and handed back in one piece: the heap stays
-// writable and later pages come 2 MiB at a time. glibc keeps a thread's heaps
-// in 64 MiB regions aligned to their size; the main arena is left alone.
+// After a thread's first large walk its arena's heap, unless readied before,
+// is made writable whole and marked for huge pages, with nothing touched: a
+// fresh page costs the same whether or not it is ever used. glibc keeps a
+// thread's heaps in 64 MiB regions aligned to their size, writable up to where
+// the heap has grown and reserved beyond; any other layout (the main arena, or
+// another allocator) is left alone.
 void readyArena()
 {
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
@@ -380,37 +412,37 @@ void readyArena()
     static std::set<uintptr_t> readied;
     std::lock_guard hold(lock);
     void* probe = malloc(1);
-    const uintptr_t probed = uintptr_t(probe) & ~(kHeap - 1);
+    const uintptr_t at = uintptr_t(probe);
     free(probe);
-    if (!probe || !readied.insert(probed).second)
+    const uintptr_t heap = at & ~(kHeap - 1);
+    if (!probe || !readied.insert(heap).second)
         return;
-    constexpr size_t kBlock = 120 << 10; // below the mmap threshold: taken from the arena
-    constexpr int kBlocks = 480;
-    void* blocks[kBlocks];
-    uintptr_t heaps[2] = { 0, 0 };
-    const uintptr_t mainEnd = uintptr_t(sbrk(0));
-    int n = 0;
-    for (; n < kBlocks; ++n) {
-        blocks[n] = malloc(kBlock);
-        const uintptr_t at = uintptr_t(blocks[n]);
-        if (!blocks[n] || at < mainEnd)
+    // The heap as the system maps it: "rw-p" from its start, then "---p" to its end.
+    FILE* maps = fopen("/proc/self/maps", "re");
+    if (!maps)
+        return;
+    uintptr_t writableEnd = 0;
+    bool reserved = false;
+    char line[512];
+    while (fgets(line, sizeof line, maps)) {
+        unsigned long from = 0, to = 0;
+        char perms[5] = {};
+        if (sscanf(line, "%lx-%lx %4s", &from, &to, perms) != 3)
+            continue;
+        if (from == heap && to > at && to <= heap + kHeap && strcmp(perms, "rw-p") == 0)
+            writableEnd = to;
+        else if (writableEnd && from == writableEnd && to == heap + kHeap && strcmp(perms, "---p") == 0)
+            reserved = true;
+        if (from >= heap + kHeap)
             break;
-        const uintptr_t heap = at & ~(kHeap - 1);
-        if (heap != heaps[0] && heap != heaps[1]) {
-            heaps[heaps[0] ? 1 : 0] = heap;
-            readied.insert(heap);
-        }
     }
-    // Advised only now: the few pages touched while growing stay small.
-    for (const uintptr_t heap : heaps)
-        if (heap)
-            madvise(reinterpret_cast<void*>(heap), kHeap, MADV_HUGEPAGE);
-    // In the order taken, so they join the top and are trimmed at once: pages
-    // faulted while the heap grew go with their tables.
-    for (int i = 0; i < n; ++i)
-        free(blocks[i]);
-    if (n < kBlocks)
-        free(blocks[n]);
+    fclose(maps);
+    if (!writableEnd || (writableEnd < heap + kHeap && !reserved))
+        return;
+    if (writableEnd < heap + kHeap
+        && mprotect(reinterpret_cast<void*>(writableEnd), heap + kHeap - writableEnd, PROT_READ | PROT_WRITE) != 0)
+        return;
+    madvise(reinterpret_cast<void*>(heap), kHeap, MADV_HUGEPAGE);
 #endif
 }
 

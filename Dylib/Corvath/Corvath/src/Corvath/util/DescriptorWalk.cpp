@@ -1532,7 +1532,7 @@ bool statEntry(int dirFd, const char* name, int flags, struct stat* st, int* mou
 {
     *mountRoot = -1;
 #ifdef STATX_ATTR_MOUNT_ROOT
-    struct statx sx { };
+    struct statx sx; // filled whole by a call that succeeds
     int r = ::statx(dirFd, name, flags, STATX_BASIC_STATS, &sx);
     if (r != 0 && Platform::RootRights::mayRetry(dirFd, errno)) {
         const Platform::RootRights::Raised up;

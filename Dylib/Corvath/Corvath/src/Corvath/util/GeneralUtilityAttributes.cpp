@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -27,6 +28,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <span>
 
 namespace {
 
@@ -45,7 +47,22 @@ QString lowerExtension(const QString& path)
     return dot > 0 ? name.mid(dot + 1).toLower() : QString();
 }
 
-bool hasKind(const QString& path, const std::initializer_list<const char*>& list)
+// The extensions of each kind, as the kind tests read them (lower case).
+constexpr const char* kArchive[] = { "zip", "rar", "jar", "gz", "tar", "bz2", "exe", "com", "dmg", "iso", "ipa", "pkg",
+    "pxl", "dog", "bin", "img", "tao", "dao", "cif", "cfd", "torrent", "z" };
+constexpr const char* kPicture[] = { "png", "jpg", "jpeg", "icns", "tif", "pic", "gif", "bmp", "tiff", "pcx", "tga",
+    "exif", "fpx", "svg", "psd", "cdr", "pcd", "dxf", "ufo", "eps", "raw", "ai" };
+constexpr const char* kText[]
+    = { "rtf", "xml", "html", "htm", "doc", "css", "js", "eml", "vsd", "mdb", "ps", "dwg", "psd", "pdf", "pages", "ini",
+          "jsp", "mf", "sql", "java", "bat", "properties", "class", "chm", "mxp", "docx", "wps", "xls", "xlsx", "ppt",
+          "pptx", "hlp", "pst", "h", "c", "cpp", "py", "rb", "asm", "m", "mm", "vb", "sh", "in", "ac", "am", "txt",
+          "odt", "inf", "dbx", "pwl", "json", "plist", "xib", "nib", "strings", "log", "dat", "pch", "xcscheme", "go" };
+constexpr const char* kVideo[] = { "rmvb", "rm", "avi", "asf", "divx", "mpg", "mpeg", "mpe", "wmv", "mp4", "m4v", "mkv",
+    "vob", "flv", "swf", "mov" };
+constexpr const char* kAudio[]
+    = { "mp3", "wav", "aif", "au", "wma", "mmf", "amr", "aac", "flac", "ram", "m4a", "m4r", "m4b", "mdi" };
+
+bool hasKind(const QString& path, std::span<const char* const> list)
 {
     if (path.isEmpty())
         return false;
@@ -182,41 +199,32 @@ QStringList withDecimals(const SizeText::Scaled& s, quint32 decimals)
 
 } // namespace
 
-bool GeneralUtilityAttributes::isArchiveFile(const QString& path)
-{
-    return hasKind(path,
-        { "zip", "rar", "jar", "gz", "tar", "bz2", "exe", "com", "dmg", "iso", "ipa", "pkg", "pxl", "dog", "bin", "img",
-            "tao", "dao", "cif", "cfd", "torrent", "z" });
-}
+bool GeneralUtilityAttributes::isArchiveFile(const QString& path) { return hasKind(path, kArchive); }
 
-bool GeneralUtilityAttributes::isPictureFile(const QString& path)
-{
-    return hasKind(path,
-        { "png", "jpg", "jpeg", "icns", "tif", "pic", "gif", "bmp", "tiff", "pcx", "tga", "exif", "fpx", "svg", "psd",
-            "cdr", "pcd", "dxf", "ufo", "eps", "raw", "ai" });
-}
+bool GeneralUtilityAttributes::isPictureFile(const QString& path) { return hasKind(path, kPicture); }
 
-bool GeneralUtilityAttributes::isTextFile(const QString& path)
-{
-    return hasKind(path,
-        { "rtf", "xml", "html", "htm", "doc", "css", "js", "eml", "vsd", "mdb", "ps", "dwg", "psd", "pdf", "pages",
-            "ini", "jsp", "mf", "sql", "java", "bat", "properties", "class", "chm", "mxp", "docx", "wps", "xls", "xlsx",
-            "ppt", "pptx", "hlp", "pst", "h", "c", "cpp", "py", "rb", "asm", "m", "mm", "vb", "sh", "in", "ac", "am",
-            "txt", "odt", "inf", "dbx", "pwl", "json", "plist", "xib", "nib", "strings", "log", "dat", "pch",
-            "xcscheme", "go" });
-}
+bool GeneralUtilityAttributes::isTextFile(const QString& path) { return hasKind(path, kText); }
 
-bool GeneralUtilityAttributes::isVideoFile(const QString& path)
-{
-    return hasKind(path,
-        { "rmvb", "rm", "avi", "asf", "divx", "mpg", "mpeg", "mpe", "wmv", "mp4", "m4v", "mkv", "vob", "flv", "swf",
-            "mov" });
-}
+bool GeneralUtilityAttributes::isVideoFile(const QString& path) { return hasKind(path, kVideo); }
 
-bool GeneralUtilityAttributes::isAudioFile(const QString& path)
+bool GeneralUtilityAttributes::isAudioFile(const QString& path) { return hasKind(path, kAudio); }
+
+GeneralUtilityAttributes::FileKind GeneralUtilityAttributes::kindOfExtension(const QString& extension)
 {
-    return hasKind(
-        path, { "mp3", "wav", "aif", "au", "wma", "mmf", "amr", "aac", "flac", "ram", "m4a", "m4r", "m4b", "mdi" });
+    // One table for all five tests, in the order they are asked: an extension
+    // in two lists ("psd") takes the first.
+    static const QHash<QString, FileKind> kinds = [] {
+        QHash<QString, FileKind> made;
+        const std::pair<std::span<const char* const>, FileKind> lists[]
+            = { { kArchive, FileKind::Archive }, { kAudio, FileKind::Audio }, { kVideo, FileKind::Video },
+                  { kPicture, FileKind::Picture }, { kText, FileKind::Text } };
+        for (const auto& [list, kind] : lists)
+            for (const char* e : list)
+                if (!made.contains(QLatin1String(e)))
+                    made.insert(QLatin1String(e), kind);
+        return made;
+    }();
+    return extension.isEmpty() ? FileKind::None : kinds.value(extension.toLower(), FileKind::None);
 }
 
 bool GeneralUtilityAttributes::isExecutableFile(const QString& path)

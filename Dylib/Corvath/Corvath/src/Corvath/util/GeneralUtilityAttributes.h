@@ -24,6 +24,10 @@ public:
     static bool isVideoFile(const QString& path);
     static bool isAudioFile(const QString& path);
     static bool isExecutableFile(const QString& path);
+    // The first of the five tests above, in the order Archive, Audio, Video,
+    // Picture, Text, that an extension (without its dot, any case) passes.
+    enum class FileKind { None, Archive, Audio, Video, Picture, Text };
+    static FileKind kindOfExtension(const QString& extension);
     // Lower-case hexadecimal digests of the whole contents; null for a folder or a missing item.
     static QString generateMD5OfFile(const QString& path);
     static QString generateHashOfFile(const QString& path);

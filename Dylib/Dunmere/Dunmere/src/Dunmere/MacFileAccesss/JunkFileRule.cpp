@@ -81,7 +81,14 @@ thread_local const Found* t_found = nullptr;
 // would name another entry or none once it is text: never handed on.
 bool readsBack(const FileStatus* status)
 {
-    return !status || !status->path || QFile::encodeName(QFile::decodeName(status->path)) == QByteArray(status->path);
+    if (!status || !status->path)
+        return true;
+    // Invalid UTF-8 never reads back; valid UTF-8 does, unless a leading
+    // byte-order mark is taken as one, which the long way tells.
+    const QByteArrayView bytes(status->path);
+    if (!bytes.isValidUtf8())
+        return false;
+    return !bytes.startsWith("\xEF\xBB\xBF") || QFile::encodeName(QFile::decodeName(status->path)) == bytes;
 }
 
 int onFound(FileStatus* status, int32_t*)

@@ -46,8 +46,9 @@ void FileManageEntity::fillEntity(const FileList* node, bool hasSubDir, QObject*
     if (!r || !r->path)
         return;
     const QString path = QString::fromUtf8(r->path);
+    const QString name = PathText::lastComponent(path);
     setPath(path);
-    setFileName(PathText::lastComponent(path));
+    setFileName(name);
     m_size = r->size > 0 ? quint64(r->size) : 0;
     m_createdDate = quint64(std::max<int64_t>(r->change_time, 0));
     m_modifiedDate = quint64(std::max<int64_t>(r->modify_time, 0));
@@ -56,8 +57,8 @@ void FileManageEntity::fillEntity(const FileList* node, bool hasSubDir, QObject*
     m_lastUseUnread = true;
     // A package folder (one with an extension) is one item, like a file.
     if (r->file_type != 4 || r->extension) {
-        const QString ext = PathText::extension(path);
-        m_fileCategory = ext.isEmpty() ? Other : getFileCategory(ext);
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        m_fileCategory = dot > 0 && dot + 1 < name.size() ? getFileCategory(name.mid(dot + 1)) : Other;
         return;
     }
     m_fileCategory = Folder;
@@ -183,18 +184,20 @@ bool FileManageEntity::removeFromDunmereWithMethod(qint64 method)
 
 qint64 FileManageEntity::getFileCategory(const QString& extension)
 {
-    // The kind tests read the extension of a name.
-    const QString name = QStringLiteral("x.") + extension;
-    if (GeneralUtility::isArchiveFile(name))
+    switch (GeneralUtilityAttributes::kindOfExtension(extension)) {
+    case GeneralUtilityAttributes::FileKind::Archive:
         return Archive;
-    if (GeneralUtility::isAudioFile(name))
+    case GeneralUtilityAttributes::FileKind::Audio:
         return Audio;
-    if (GeneralUtility::isVideoFile(name))
+    case GeneralUtilityAttributes::FileKind::Video:
         return Video;
-    if (GeneralUtility::isPictureFile(name))
+    case GeneralUtilityAttributes::FileKind::Picture:
         return Picture;
-    if (GeneralUtility::isTextFile(name))
+    case GeneralUtilityAttributes::FileKind::Text:
         return Document;
+    case GeneralUtilityAttributes::FileKind::None:
+        break;
+    }
     return Other;
 }
 
