@@ -6,6 +6,7 @@
 #include "support/HostileNames.h"
 #include "support/MacTree.h"
 #include "support/ProbedMounts.h"
+#include "support/WithoutFileOverride.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,29 @@ TEST_F(Traversal, TreeWalkMeasuresAllocatedSizes)
     }
     EXPECT_EQ(seen, 5);
     free_file_list(top->child);
+}
+
+// A folder that will not open is listed all the same, with the status its
+// name gives.
+TEST_F(Traversal, AFolderThatWillNotOpenIsListedWithItsOwnStatus)
+{
+    t.sizedFile(QStringLiteral("/s/top.txt"), 9000);
+    const QString locked = t.folder(QStringLiteral("/s/locked"));
+    struct stat own { };
+    ASSERT_EQ(::lstat(native(locked), &own), 0);
+    ASSERT_EQ(::chmod(native(locked), 0), 0);
+    runWithoutFileOverride([&] {
+        int32_t stop = 0;
+        FileList* top = trv_all_contain_parent(native(t.path(QStringLiteral("/s"))), nullptr, &stop);
+        ASSERT_NE(top, nullptr);
+        const FileList* node = childNamed(top->child, "locked");
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->status->file_type, 4);
+        EXPECT_EQ(node->status->modify_time, own.st_mtime);
+        EXPECT_EQ(node->child, nullptr);
+        free_file_list(top->child);
+    });
+    ::chmod(native(locked), 0755);
 }
 
 // The listing goes where removal goes: never into a folder of another file
