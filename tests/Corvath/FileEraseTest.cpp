@@ -45,7 +45,9 @@ QByteArray readAt(const QString& p, qint64 at, qint64 n)
 TEST(FileEraseTest, EachStrengthOverwritesInPlaceAndKeepsTheLength)
 {
     MacTree tree;
-    const QByteArray original(10000, 'A');
+    // Two byte values: a pattern pass writes one random value everywhere, which
+    // could be the very byte of a file made of one.
+    const QByteArray original = QByteArray("AB").repeated(5000);
     for (Erase erase : kErasers) {
         const QString f = tree.file(QStringLiteral("~/Documents/secret.txt"), original);
         EXPECT_EQ(erase(pathBytes(f).constData()), 1);
