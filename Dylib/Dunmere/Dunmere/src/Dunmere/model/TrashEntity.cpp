@@ -58,7 +58,7 @@ void FileManageEntity::fillEntity(const FileList* node, bool hasSubDir, QObject*
     // A package folder (one with an extension) is one item, like a file.
     if (r->file_type != 4 || r->extension) {
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-        m_fileCategory = dot > 0 && dot + 1 < name.size() ? getFileCategory(name.mid(dot + 1)) : Other;
+        m_fileCategory = dot > 0 ? getFileCategory(name.mid(dot + 1)) : Other;
         return;
     }
     m_fileCategory = Folder;
