@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -172,8 +173,10 @@ TEST(Tool, AStopKillsTheToolAndSaysSo)
         std::thread stopper([&] {
             if (c.stopFirst)
                 return;
-            // Bounded only so that a broken build cannot hang here.
-            for (int i = 0; i < 60000 && !QFile::exists(pidFile); ++i)
+            // Bounded only so that a broken build cannot hang here. The file is
+            // there before the number is in it: a stop between the two would
+            // leave nothing to check.
+            for (int i = 0; i < 60000 && QFileInfo(pidFile).size() == 0; ++i)
                 QThread::msleep(1);
             __atomic_store_n(&stop, 1, __ATOMIC_RELEASE);
         });
