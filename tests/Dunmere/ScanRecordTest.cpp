@@ -143,10 +143,12 @@ TEST(ScanRecord, TrashEntriesFromAWalk)
     int32_t stop = 0;
     FileList* tree = file_system_in_path(QFile::encodeName(trash).constData(), nullptr, &stop);
     ASSERT_NE(tree, nullptr);
-    FileManageList deep, shallow;
+    FileManageList deep, shallow, adopted;
     for (FileList* n = tree; n; n = n->next) {
         deep.append(FileManageEntity::create(n, true, nullptr));
         shallow.append(FileManageEntity::create(n, false, nullptr));
+        // Takes the records below n: its sub-entries are made when first asked.
+        adopted.append(FileManageEntity::adopt(n, true, nullptr));
     }
     free_file_list(tree);
 
@@ -171,13 +173,23 @@ TEST(ScanRecord, TrashEntriesFromAWalk)
     EXPECT_GT(entryNamed(deep, QStringLiteral("noext"))->lastUseDate(), 1600000000u) << "the access time";
     EXPECT_TRUE(entryNamed(deep, QStringLiteral("Foo.app"))->subFileManages().isEmpty()) << "a package is one item";
 
-    QStringList inDir, inSub;
-    auto dir = entryNamed(deep, QStringLiteral("dir"));
-    names(dir->subFileManages(), &inDir);
-    inDir.sort();
-    EXPECT_EQ(inDir, (QStringList { QStringLiteral("sub"), QStringLiteral("x.txt") }));
-    names(entryNamed(dir->subFileManages(), QStringLiteral("sub"))->subFileManages(), &inSub);
-    EXPECT_EQ(inSub, QStringList { QStringLiteral("y") });
+    // Made late, sub-entries still tell what the walk saw: the walk is freed and the disk changed since.
+    ASSERT_TRUE(QFile::remove(t.path(QStringLiteral("~/.Trash/dir/x.txt"))));
+    t.file(QStringLiteral("~/.Trash/dir/new.txt"));
+    for (const FileManageList* list : { &deep, &adopted }) {
+        QStringList inDir, inSub;
+        auto dir = entryNamed(*list, QStringLiteral("dir"));
+        names(dir->subFileManages(), &inDir);
+        inDir.sort();
+        EXPECT_EQ(inDir, (QStringList { QStringLiteral("sub"), QStringLiteral("x.txt") }));
+        names(entryNamed(dir->subFileManages(), QStringLiteral("sub"))->subFileManages(), &inSub);
+        EXPECT_EQ(inSub, QStringList { QStringLiteral("y") });
+        EXPECT_EQ(entryNamed(dir->subFileManages(), QStringLiteral("x.txt"))->size(),
+            entryNamed(entryNamed(deep, QStringLiteral("dir"))->subFileManages(), QStringLiteral("x.txt"))->size());
+        EXPECT_TRUE(entryNamed(*list, QStringLiteral("Foo.app"))->subFileManages().isEmpty())
+            << "a package is one item";
+    }
+    EXPECT_EQ(entryNamed(adopted, QStringLiteral("flat"))->subFileManages().size(), 1);
     EXPECT_TRUE(entryNamed(shallow, QStringLiteral("dir"))->subFileManages().isEmpty()) << "has a sub-folder";
     EXPECT_EQ(entryNamed(shallow, QStringLiteral("flat"))->subFileManages().size(), 1);
 }

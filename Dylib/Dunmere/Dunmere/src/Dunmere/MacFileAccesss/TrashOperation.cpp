@@ -225,7 +225,7 @@ void TrashOperation::getTrashDunmere(FileList* list, bool isDisk)
         if (!size)
             continue;
         status->size = int64_t(*size);
-        auto entry = FileManageEntity::create(node, true, nullptr);
+        auto entry = FileManageEntity::adopt(node, true, nullptr);
         entry->setScanFolder(anchor);
         countUpOfType(kind, 1);
         sizeUpOfType(kind, qint64(entry->size()));

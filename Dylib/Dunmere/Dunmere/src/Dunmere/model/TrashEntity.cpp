@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 namespace {
 
@@ -33,11 +34,38 @@ FileManageEntity::FileManageEntity(const FileList* node, bool hasSubDir, QObject
     fillEntity(node, hasSubDir, delegate);
 }
 
-FileManageEntity::~FileManageEntity() = default;
+FileManageEntity::~FileManageEntity() { releaseUnmade(); }
+
+void FileManageEntity::releaseUnmade() const
+{
+    // Siblings and their records only: what lies above was the traversal's.
+    free_file_list_method(std::exchange(m_unmade, nullptr));
+}
 
 std::shared_ptr<FileManageEntity> FileManageEntity::create(const FileList* node, bool hasSubDir, QObject* delegate)
 {
     return std::make_shared<FileManageEntity>(node, hasSubDir, delegate);
+}
+
+std::shared_ptr<FileManageEntity> FileManageEntity::adopt(FileList* node, bool hasSubDir, QObject* delegate)
+{
+    auto entry = std::make_shared<FileManageEntity>();
+    FileList* below = node && fillsItself(node, hasSubDir) ? std::exchange(node->child, nullptr) : nullptr;
+    entry->fillEntity(node, hasSubDir, delegate);
+    if (below) {
+        for (FileList* child = below; child; child = child->next)
+            child->parent = nullptr;
+        entry->m_unmade = below;
+        entry->m_unmadeHasSubDir = hasSubDir;
+        entry->m_unmadeDelegate = delegate;
+    }
+    return entry;
+}
+
+bool FileManageEntity::fillsItself(const FileList* node, bool hasSubDir)
+{
+    const FileStatus* r = node->status;
+    return r && r->path && r->file_type == 4 && !r->extension && (hasSubDir || !r->has_sub_dir);
 }
 
 void FileManageEntity::fillEntity(const FileList* node, bool hasSubDir, QObject* delegate)
@@ -62,7 +90,7 @@ void FileManageEntity::fillEntity(const FileList* node, bool hasSubDir, QObject*
         return;
     }
     m_fileCategory = Folder;
-    if (!hasSubDir && r->has_sub_dir)
+    if (!fillsItself(node, hasSubDir))
         return;
     FileManageList subs;
     // What removal leaves (another user's, and what lies in their folders) is no part of the entry.
@@ -91,6 +119,17 @@ void FileManageEntity::setFileName(const QString& v) { Locked::write(m_lock, m_f
 
 FileManageList FileManageEntity::subFileManages() const
 {
+    std::lock_guard making(m_making);
+    if (m_unmade) {
+        FileManageList subs;
+        for (const FileList* child = m_unmade; child; child = child->next) {
+            if (!child->status || !child->status->kept)
+                subs.append(create(child, m_unmadeHasSubDir, m_unmadeDelegate.data()));
+        }
+        releaseUnmade();
+        std::lock_guard lock(m_lock);
+        m_subFileManages.swap(subs);
+    }
     std::lock_guard lock(m_lock);
     return FileManageList(m_subFileManages.cbegin(), m_subFileManages.cend());
 }
@@ -98,6 +137,8 @@ FileManageList FileManageEntity::subFileManages() const
 void FileManageEntity::setSubFileManages(const FileManageList& v)
 {
     FileManageList own(v.cbegin(), v.cend());
+    std::lock_guard making(m_making);
+    releaseUnmade();
     std::lock_guard lock(m_lock);
     m_subFileManages.swap(own);
 }

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 struct FileList;
 class FileManageEntity;
@@ -48,6 +49,11 @@ public:
     ~FileManageEntity() override;
 
     static std::shared_ptr<FileManageEntity> create(const FileList* node, bool hasSubDir, QObject* delegate);
+    // The same entry, which takes the records below node off the traversal
+    // (node->child is then null) and makes its sub-entries from them only when
+    // first asked: a trash holds many times more files than entries, and few
+    // entries are ever opened.
+    static std::shared_ptr<FileManageEntity> adopt(FileList* node, bool hasSubDir, QObject* delegate);
 
     int kind() const override { return ScanRecordKind::FileManageEntity; }
     bool isKindOf(int k) const override { return k == ScanRecordKind::FileManageEntity || ItemBase::isKindOf(k); }
@@ -95,6 +101,16 @@ public:
 
 private:
     void fillEntity(const FileList* node, bool hasSubDir, QObject* delegate);
+    // The records of a folder's sub-entries, so far unmade.
+    static bool fillsItself(const FileList* node, bool hasSubDir);
+    void releaseUnmade() const;
+
+    // Held while the sub-entries are made from the records; m_lock is not, so
+    // the entry's other fields stay readable meanwhile.
+    mutable std::mutex m_making;
+    mutable FileList* m_unmade = nullptr; // guarded by m_making
+    bool m_unmadeHasSubDir = false;
+    QPointer<QObject> m_unmadeDelegate;
 
     QPointer<QObject> m_delegate; // guarded by m_lock, like the texts and the list
     QString m_path;
@@ -106,7 +122,7 @@ private:
     mutable std::atomic<bool> m_lastUseUnread { false };
     quint64 m_accessTime = 0; // what stands for the last use where the item tells none
     std::atomic<qint64> m_fileCategory { 0 };
-    FileManageList m_subFileManages;
+    mutable FileManageList m_subFileManages; // made late from m_unmade
     QString m_scanFolder;
 };
 
