@@ -51,8 +51,8 @@ public:
     static std::shared_ptr<FileManageEntity> create(const FileList* node, bool hasSubDir, QObject* delegate);
     // The same entry, which takes the records below node off the traversal
     // (node->child is then null) and makes its sub-entries from them only when
-    // first asked: a trash holds many times more files than entries, and few
-    // entries are ever opened.
+    // first asked: a trash holds many times more files than entries, and the
+    // page lists the entries alone.
     static std::shared_ptr<FileManageEntity> adopt(FileList* node, bool hasSubDir, QObject* delegate);
 
     int kind() const override { return ScanRecordKind::FileManageEntity; }
@@ -101,14 +101,14 @@ public:
 
 private:
     void fillEntity(const FileList* node, bool hasSubDir, QObject* delegate);
-    // The records of a folder's sub-entries, so far unmade.
+    // Whether the entry of node lists what lies in it (a folder, not a package).
     static bool fillsItself(const FileList* node, bool hasSubDir);
     void releaseUnmade() const;
 
     // Held while the sub-entries are made from the records; m_lock is not, so
     // the entry's other fields stay readable meanwhile.
     mutable std::mutex m_making;
-    mutable FileList* m_unmade = nullptr; // guarded by m_making
+    mutable FileList* m_unmade = nullptr; // the records of the sub-entries not made yet; guarded by m_making
     bool m_unmadeHasSubDir = false;
     QPointer<QObject> m_unmadeDelegate;
 
