@@ -92,13 +92,18 @@ void FileManageEntity::fillEntity(const FileList* node, bool hasSubDir, QObject*
     m_fileCategory = Folder;
     if (!fillsItself(node, hasSubDir))
         return;
+    setSubFileManages(entriesOf(node->child, hasSubDir, delegate));
+}
+
+FileManageList FileManageEntity::entriesOf(const FileList* first, bool hasSubDir, QObject* delegate)
+{
     FileManageList subs;
     // What removal leaves (another user's, and what lies in their folders) is no part of the entry.
-    for (const FileList* child = node->child; child; child = child->next) {
+    for (const FileList* child = first; child; child = child->next) {
         if (!child->status || !child->status->kept)
             subs.append(create(child, hasSubDir, delegate));
     }
-    setSubFileManages(subs);
+    return subs;
 }
 
 QObject* FileManageEntity::delegate() const
@@ -121,11 +126,7 @@ FileManageList FileManageEntity::subFileManages() const
 {
     std::lock_guard making(m_making);
     if (m_unmade) {
-        FileManageList subs;
-        for (const FileList* child = m_unmade; child; child = child->next) {
-            if (!child->status || !child->status->kept)
-                subs.append(create(child, m_unmadeHasSubDir, m_unmadeDelegate.data()));
-        }
+        FileManageList subs = entriesOf(m_unmade, m_unmadeHasSubDir, m_unmadeDelegate.data());
         releaseUnmade();
         std::lock_guard lock(m_lock);
         m_subFileManages.swap(subs);

@@ -103,6 +103,8 @@ private:
     void fillEntity(const FileList* node, bool hasSubDir, QObject* delegate);
     // Whether the entry of node lists what lies in it (a folder, not a package).
     static bool fillsItself(const FileList* node, bool hasSubDir);
+    // The entries of first and its siblings.
+    static FileManageList entriesOf(const FileList* first, bool hasSubDir, QObject* delegate);
     void releaseUnmade() const;
 
     // Held while the sub-entries are made from the records; m_lock is not, so
