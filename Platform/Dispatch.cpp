@@ -239,12 +239,16 @@ void after(int ms, std::function<void()> fn, bool onMain)
 
 static std::atomic<void (*)()> g_helperHook { nullptr };
 
+// Indices per helper thread where the width is the machine's.
+constexpr long long kIndicesPerHelper = 8;
+
 void setApplyHelperHook(void (*hook)()) { g_helperHook = hook; }
 
 void apply(long long count, int width, const std::function<void(long long)>& fn)
 {
     static QThreadPool pool;
-    if (width <= 0)
+    const bool machineWide = width <= 0;
+    if (machineWide)
         width = QThread::idealThreadCount();
     // A helper may start after the caller ran out of work, on a loaded machine
     // many milliseconds later: the caller waits only for helpers that are
@@ -282,7 +286,12 @@ void apply(long long count, int width, const std::function<void(long long)>& fn)
         if (--shared->working == 0)
             shared->idle.notify_all();
     };
-    const long long wanted = std::min<long long>(count - 1, width - 1);
+    long long wanted = std::min<long long>(count - 1, width - 1);
+    // A helper costs a thread's start, stack and heap, more than reading a few
+    // bundles: where the caller left the width to the machine, each helper
+    // needs a share of the work worth that, and a handful stays on the caller.
+    if (machineWide)
+        wanted = std::min(wanted, count / kIndicesPerHelper);
     for (long long helpers = 0; helpers < wanted; ++helpers) {
         if (!pool.tryStart(help))
             break;

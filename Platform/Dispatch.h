@@ -17,7 +17,8 @@ void global(std::function<void()> fn, Priority priority = Priority::Default);
 using Wrapper = std::function<void(const std::function<void()>& job)>;
 void setGlobalWrapper(Wrapper wrapper);
 // Runs fn(0) ... fn(count - 1) on the calling thread and up to width - 1 threads
-// of a shared pool (width 0: one per core), returning when every call has
+// of a shared pool (width 0: one per core, and one per eight indices: fewer
+// than eight run on the caller alone), returning when every call has
 // returned. Calls run in no fixed order. Each helper runs under the caller's
 // walk context (stop flag and removal tally, Platform/WalkContext.h). A helper is taken only while a pool
 // thread is free, so nested or crowded calls never wait for each other.

@@ -232,8 +232,10 @@ TEST(Dispatch, ApplyRunsEveryIndexOnceWithinItsWidthAndNestsWithoutWaiting)
             if (width > 0) {
                 EXPECT_LE(int(threads.size()), width) << count;
             }
-            if (count <= 1) {
-                EXPECT_TRUE(threads.empty() || threads.front() == QThread::currentThread());
+            // Where the machine chooses, a handful is not worth a thread.
+            if (count <= 1 || (width == 0 && count < 8)) {
+                EXPECT_TRUE(threads.empty() || (threads.size() == 1 && threads.front() == QThread::currentThread()))
+                    << count << " " << width;
             }
         }
     }
@@ -271,6 +273,32 @@ TEST(Dispatch, ApplyDoesNotWaitForHelpersThatBeginLate)
     EXPECT_GT(entered.load(), 0) << "no helper was taken";
     EXPECT_EQ(leftBeforeReturn, 0) << "the caller waited for helpers that had not begun";
     EXPECT_EQ(calls.load(), 64);
+}
+
+// Where the machine chooses the width, enough indices still go to helpers.
+TEST(Dispatch, ApplyOfTheMachinesWidthTakesHelpersForEnoughWork)
+{
+    if (QThread::idealThreadCount() < 2)
+        GTEST_SKIP() << "one core: no helper to take";
+    QThread* const caller = QThread::currentThread();
+    std::mutex lock;
+    std::condition_variable arrived;
+    int here = 0;
+    std::atomic<int> onHelpers { 0 }, calls { 0 };
+    D::apply(16, 0, [&](long long) {
+        {
+            // The first index waits for a second thread, so the caller cannot take them all.
+            std::unique_lock hold(lock);
+            ++here;
+            arrived.notify_all();
+            arrived.wait_for(hold, std::chrono::seconds(30), [&] { return here >= 2; });
+        }
+        if (QThread::currentThread() != caller)
+            ++onHelpers;
+        ++calls;
+    });
+    EXPECT_GT(onHelpers.load(), 0);
+    EXPECT_EQ(calls.load(), 16);
 }
 
 // Work handed to helpers answers to the caller's stop and adds to its tally:
