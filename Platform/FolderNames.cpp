@@ -36,17 +36,45 @@ QStringList folderNames(const QString& folder, QDir::Filters filters)
     return names;
 }
 
+namespace {
+
+// Read buffers a thread's listings hand back for the next: a walk opens a
+// folder every few entries, and taking a fresh 32 KiB block from the heap each
+// time costs more than the folder's own read.
+struct SpareBuffers {
+    static constexpr int kKept = 8;
+    char* kept[kKept] = {};
+    int count = 0;
+    bool gone = false; // the thread is ending: listings left take and free their own
+    ~SpareBuffers()
+    {
+        for (int i = 0; i < count; ++i)
+            delete[] kept[i];
+        count = 0;
+        gone = true;
+    }
+};
+thread_local SpareBuffers t_spare;
+
+} // namespace
+
 FolderEntries::FolderEntries(int fd)
     : m_fd(fd)
     // On the heap: callers walk trees recursively, and a deep one must not
     // run the thread out of stack.
-    , m_buffer(new (std::nothrow) char[kSize])
+    , m_buffer(t_spare.count > 0 ? t_spare.kept[--t_spare.count] : new (std::nothrow) char[kSize])
 {
     m_failed = m_fd < 0 || !m_buffer;
     m_ended = m_failed;
 }
 
-FolderEntries::~FolderEntries() { delete[] m_buffer; }
+FolderEntries::~FolderEntries()
+{
+    if (m_buffer && !t_spare.gone && t_spare.count < SpareBuffers::kKept)
+        t_spare.kept[t_spare.count++] = m_buffer;
+    else
+        delete[] m_buffer;
+}
 
 const dirent64* FolderEntries::next()
 {

@@ -49,7 +49,16 @@ struct Walk {
     RecordArena* records = nullptr; // where the walk lays out the records it keeps
 };
 
-bool skipped(const char* name) { return name[0] == '.' || endwith(name, ".DS_Store"); }
+// Asked of every entry: the suffix is compared here rather than through endwith.
+bool skipped(const char* name)
+{
+    if (name[0] == '.')
+        return true;
+    static constexpr char kStore[] = ".DS_Store";
+    constexpr size_t kStoreLen = sizeof kStore - 1;
+    const size_t n = strlen(name);
+    return n >= kStoreLen && memcmp(name + n - kStoreLen, kStore, kStoreLen) == 0;
+}
 bool dotOrDotDot(const char* name) { return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)); }
 
 // An entry the listing leaves out still occupies its folder's blocks.
