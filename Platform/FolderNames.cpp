@@ -7,7 +7,11 @@
 #include <memory>
 #include <new>
 
+#include <climits>
+#include <cstddef>
 #include <dirent.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 
 namespace Platform {
 
@@ -38,6 +42,9 @@ QStringList folderNames(const QString& folder, QDir::Filters filters)
 
 namespace {
 
+// What getdents64 lays out for a name of NAME_MAX bytes, rounded to 8 bytes.
+constexpr size_t kLongestEntry = (offsetof(dirent64, d_name) + NAME_MAX + 1 + 7) / 8 * 8;
+
 // Read buffers a thread's listings hand back for the next: a walk opens a
 // folder every few entries, and taking a fresh 32 KiB block from the heap each
 // time costs more than the folder's own read.
@@ -58,14 +65,23 @@ thread_local SpareBuffers t_spare;
 
 } // namespace
 
-FolderEntries::FolderEntries(int fd)
+FolderEntries::FolderEntries(int fd, bool shortReadEnds)
     : m_fd(fd)
     // On the heap: callers walk trees recursively, and a deep one must not
     // run the thread out of stack.
     , m_buffer(t_spare.count > 0 ? t_spare.kept[--t_spare.count] : new (std::nothrow) char[kSize])
+    , m_shortReadEnds(shortReadEnds)
 {
     m_failed = m_fd < 0 || !m_buffer;
     m_ended = m_failed;
+}
+
+bool FolderEntries::shortReadsEnd(int fd)
+{
+    struct statfs fs;
+    if (fd < 0 || ::fstatfs(fd, &fs) != 0)
+        return false;
+    return fs.f_type == EXT4_SUPER_MAGIC || fs.f_type == TMPFS_MAGIC;
 }
 
 FolderEntries::~FolderEntries()
@@ -89,6 +105,10 @@ const dirent64* FolderEntries::next()
         }
         m_got = size_t(got);
         m_at = 0;
+        // The longest entry (a name of NAME_MAX bytes) would have fit: this
+        // read met the end, and asking again would only be told so.
+        if (m_shortReadEnds && m_got + kLongestEntry <= kSize)
+            m_ended = true;
     }
     const auto* e = reinterpret_cast<const dirent64*>(m_buffer + m_at);
     m_at += e->d_reclen;

@@ -20,7 +20,10 @@ QStringList folderNames(const QString& folder, QDir::Filters filters);
 // the descriptor's flags per folder.
 class FolderEntries {
 public:
-    explicit FolderEntries(int fd);
+    // shortReadEnds: the folder lies where shortReadsEnd said yes, so a read
+    // that left room for one more entry read the last one, and no further
+    // call is made to be told so.
+    explicit FolderEntries(int fd, bool shortReadEnds = false);
     ~FolderEntries();
     FolderEntries(const FolderEntries&) = delete;
     FolderEntries& operator=(const FolderEntries&) = delete;
@@ -28,6 +31,11 @@ public:
     const dirent64* next();
     // Whether a read failed (or no buffer could be had): the entries given are not all.
     bool failed() const { return m_failed; }
+    // Whether the file system of the folder open at fd fills each read until
+    // the next entry does not fit or the folder ends (ext2/3/4, tmpfs), so a
+    // walk that stays on that mount may trust a short read. Elsewhere (FUSE,
+    // network and overlay file systems among them) a read may stop early.
+    static bool shortReadsEnd(int fd);
 
 private:
     static constexpr size_t kSize = 32768;
@@ -37,6 +45,7 @@ private:
     size_t m_at = 0;
     bool m_ended = false;
     bool m_failed = false;
+    bool m_shortReadEnds = false;
 };
 
 // Calls fn(name, type) for every entry of the folder open at fd but "." and

@@ -67,3 +67,51 @@ TEST(FolderNames, EveryEntryOfALargeFolderIsMetOnce)
     }
     EXPECT_FALSE(Platform::forEachEntry(-1, [](const char*, unsigned char) {}));
 }
+
+// Where the file system fills each read, a read with room left for the
+// longest name ends the listing without another call; a read that the
+// longest names filled to within less than one more entry does not.
+TEST(FolderNames, AShortReadEndsTheListingOnlyWhereTheFileSystemFillsEachRead)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const int probe = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(probe, 0);
+    const bool fills = Platform::FolderEntries::shortReadsEnd(probe);
+    ::close(probe);
+    if (!fills)
+        GTEST_SKIP() << "the temporary folder's file system may stop a read early";
+    struct Case {
+        int count;
+        int nameLength; // 255: about 117 entries fill a read to within 8 bytes
+    };
+    for (const Case c : { Case { 0, 1 }, Case { 1, 8 }, Case { 500, 255 }, Case { 700, 40 } }) {
+        const QString folder = dir.path() + QStringLiteral("/c%1-%2").arg(c.count).arg(c.nameLength);
+        ASSERT_EQ(::mkdir(QFile::encodeName(folder).constData(), 0755), 0);
+        QSet<QByteArray> made;
+        for (int i = 0; i < c.count; ++i) {
+            QByteArray name = QByteArray::number(i) + '-';
+            name.append(QByteArray(c.nameLength - name.size(), 'n'));
+            made.insert(name);
+            const QByteArray path = QFile::encodeName(folder) + '/' + name;
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT, 0644);
+            ASSERT_GE(fd, 0) << name.size();
+            ::close(fd);
+        }
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(fd, 0);
+        QSet<QByteArray> met;
+        {
+            Platform::FolderEntries entries(fd, true);
+            while (const dirent64* e = entries.next()) {
+                const QByteArray name(e->d_name);
+                if (name != "." && name != "..")
+                    met.insert(name);
+            }
+            EXPECT_FALSE(entries.failed());
+        }
+        ::close(fd);
+        EXPECT_EQ(met.size(), made.size()) << c.count << " names of " << c.nameLength;
+        EXPECT_TRUE(met == made) << c.count << " names of " << c.nameLength;
+    }
+}

@@ -47,6 +47,9 @@ struct Walk {
     // entries need not be held to size a few hundred.
     bool topsOnly = false;
     RecordArena* records = nullptr; // where the walk lays out the records it keeps
+    // The walk stays on its first folder's mount: what that file system says
+    // of a short read holds for every folder listed.
+    bool shortReadsEnd = false;
 };
 
 // Asked of every entry: the suffix is compared here rather than through endwith.
@@ -133,7 +136,7 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
     FileList* container, const Walk& w, LinkTally* up, unsigned depth, int* back)
 {
     // Read through the descriptor itself; let go of when the rest is read ahead.
-    std::optional<Platform::FolderEntries> dir(std::in_place, fd);
+    std::optional<Platform::FolderEntries> dir(std::in_place, fd, w.shortReadsEnd);
     if (dir->failed()) {
         if (back)
             *back = Platform::RootRights::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -491,6 +494,7 @@ FileList* walkOpenFolder(int fd, const char* folder, FileList* parent, const Wal
     Walk walk = w;
     walk.halt = w.stop ? w.stop : mac_file::current_walk_stop();
     walk.user = Platform::userId();
+    walk.shortReadsEnd = Platform::FolderEntries::shortReadsEnd(fd);
     PermissionJudge::Folder in(fd);
     RecordArena records;
     walk.records = &records;
