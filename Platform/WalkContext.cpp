@@ -76,11 +76,8 @@ bool Gate::isPaused() const { return m_pause.load(std::memory_order_acquire) == 
 
 bool Gate::isStopped() const { return loadStop(&m_stop) == 1; }
 
-bool Gate::waitWhilePaused() const
+bool Gate::holdWhilePaused() const
 {
-    // Walks ask at every entry: while not paused, no lock.
-    if (m_pause.load(std::memory_order_acquire) != 1)
-        return loadStop(&m_stop) != 1;
     std::unique_lock lock(m_lock);
     m_held.fetch_add(1, std::memory_order_acq_rel);
     m_wake.wait(lock, [this] { return m_pause.load(std::memory_order_relaxed) != 1 || loadStop(&m_stop) == 1; });

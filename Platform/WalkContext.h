@@ -51,8 +51,14 @@ public:
     void reset();
     bool isPaused() const;
     bool isStopped() const;
-    // Blocks while paused; false once a stop was asked for.
-    bool waitWhilePaused() const;
+    // Blocks while paused; false once a stop was asked for. Walks ask at every
+    // entry: while not paused, no lock and no call.
+    bool waitWhilePaused() const
+    {
+        if (m_pause.load(std::memory_order_acquire) != 1)
+            return __atomic_load_n(&m_stop, __ATOMIC_ACQUIRE) != 1;
+        return holdWhilePaused();
+    }
     // Read by the walks; 1 asks for a stop (the operations' convention).
     int32_t* stopFlag() { return &m_stop; }
     // How many threads wait in the gate now, so a test can see a walk held.
@@ -60,6 +66,8 @@ public:
     bool pausePending() const { return m_pause.load(std::memory_order_acquire) != 0; }
 
 private:
+    bool holdWhilePaused() const;
+
     mutable std::mutex m_lock;
     mutable std::condition_variable m_wake;
     int32_t m_stop = 0; // read atomically through stopFlag() by walks that take no lock

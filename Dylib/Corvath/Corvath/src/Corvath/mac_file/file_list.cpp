@@ -19,11 +19,6 @@
 
 namespace mac_file_detail {
 
-bool stop_requested(const int32_t* stop, bool anyNonZero)
-{
-    return Platform::WalkContext::stopRequested(stop, anyNonZero);
-}
-
 // Where new_status lays out a record's texts: right after it.
 static char* inlineTexts(FileStatus* s) { return reinterpret_cast<char*>(s + 1); }
 

@@ -86,11 +86,19 @@ void free_file_list_arr(FileListArr* chain);
 #ifdef __cplusplus
 }
 
+namespace Platform::WalkContext {
+bool stopRequested(const int32_t* stop, bool anyNonZero);
+}
+
 // Inside the library: records whose texts share one block, and a stop flag read atomically.
 namespace mac_file_detail {
 FileStatus* new_status(const char* folder, size_t folderLen, const char* name, int fileTypeForExt);
 FileStatus* new_status_for_path(const char* path);
-bool stop_requested(const int32_t* stop, bool anyNonZero = false);
+// Asked at every entry: straight to the walk context, no call of our own between.
+inline bool stop_requested(const int32_t* stop, bool anyNonZero = false)
+{
+    return Platform::WalkContext::stopRequested(stop, anyNonZero);
+}
 void fill_from_stat(FileStatus* s, const struct stat& st, bool withTagAndLink);
 // The permission text of a listed entry, worked out from its status as access()
 // judges it (real user and groups; root reads and writes anything and runs what

@@ -1540,7 +1540,8 @@ bool statEntry(int dirFd, const char* name, int flags, struct stat* st, int* mou
     }
     if (r != 0)
         return false;
-    *st = {};
+    // Every field is set below: no zeroing of the whole record first, which
+    // costs more than the copy at one call per entry.
     st->st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
     st->st_ino = sx.stx_ino;
     st->st_mode = sx.stx_mode;
