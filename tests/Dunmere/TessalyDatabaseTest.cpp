@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <limits>
+#include <link.h>
 #include <mutex>
 
 namespace {
@@ -264,4 +265,42 @@ TEST(TessalyBackup, NeverThroughALinkAtEitherEnd)
     QFile taken(data + QStringLiteral("taken.sqlite"));
     ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
     EXPECT_TRUE(taken.readAll() == "already here");
+}
+
+// SQLite is opened with the first database: no library of ours has the loader
+// bring it in and bind it at the program's start (the tests link it themselves).
+TEST(TessalyDatabase, NoLibraryOfOursLoadsSqliteAtStart)
+{
+    struct Seen {
+        QString ourFolder = QDir::cleanPath(QStringLiteral(RRZ_BIN_DIR "/../lib")) + QLatin1Char('/');
+        QStringList ours, needing;
+    } seen;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto& s = *static_cast<Seen*>(data);
+            const QString name = QDir::cleanPath(QString::fromLocal8Bit(info->dlpi_name));
+            if (!name.startsWith(s.ourFolder))
+                return 0;
+            s.ours.append(name);
+            for (int i = 0; i < info->dlpi_phnum; ++i) {
+                if (info->dlpi_phdr[i].p_type != PT_DYNAMIC)
+                    continue;
+                const auto* dyn = reinterpret_cast<const ElfW(Dyn)*>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr);
+                const char* strings = nullptr;
+                for (const ElfW(Dyn)* d = dyn; d->d_tag != DT_NULL; ++d) {
+                    if (d->d_tag == DT_STRTAB) // the loader has already added the load address, or not
+                        strings = reinterpret_cast<const char*>(d->d_un.d_ptr < info->dlpi_addr
+                                ? info->dlpi_addr + d->d_un.d_ptr
+                                : d->d_un.d_ptr);
+                }
+                for (const ElfW(Dyn)* d = dyn; strings && d->d_tag != DT_NULL; ++d) {
+                    if (d->d_tag == DT_NEEDED && QByteArray(strings + d->d_un.d_val).startsWith("libsqlite3"))
+                        s.needing.append(name);
+                }
+            }
+            return 0;
+        },
+        &seen);
+    EXPECT_GE(seen.ours.size(), 5) << qPrintable(seen.ourFolder);
+    EXPECT_TRUE(seen.needing.isEmpty()) << qPrintable(seen.needing.join(QLatin1Char(' ')));
 }

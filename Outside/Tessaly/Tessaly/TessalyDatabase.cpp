@@ -13,7 +13,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
-#include <sqlite3.h>
+#include "Tessaly/SqliteOnDemand.h"
 
 #include <atomic>
 #include <cerrno>
@@ -166,6 +166,10 @@ bool TessalyDatabase::openWithFlags(int flags)
     // that a later put-back would write over the browser's own.
     if (m_path.isEmpty())
         return false;
+    if (!Tessaly::SqliteOnDemand::load()) {
+        qWarning().noquote() << Tessaly::SqliteOnDemand::failure();
+        return false;
+    }
     const char* vfs = nullptr;
     if (m_dirFd >= 0) {
         // The file itself, not a link at its name (SQLite opens it without following one too).
@@ -503,7 +507,7 @@ int folderHolding(const QString& path, QByteArray* name)
 
 bool TessalyDatabase::backupDatabase(const QString& source, const QString& target)
 {
-    if (source.isEmpty() || target.isEmpty())
+    if (source.isEmpty() || target.isEmpty() || !Tessaly::SqliteOnDemand::load())
         return false;
     // The target is a new file, made in its folder without following a link:
     // nothing standing at its name is replaced or written through.

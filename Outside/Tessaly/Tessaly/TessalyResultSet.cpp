@@ -1,6 +1,6 @@
 #include "Tessaly/TessalyResultSet.h"
 
-#include <sqlite3.h>
+#include "Tessaly/SqliteOnDemand.h"
 
 TessalyResultSet::~TessalyResultSet() { close(); }
 
