@@ -289,9 +289,8 @@ TEST(TessalyDatabase, NoLibraryOfOursLoadsSqliteAtStart)
                 const char* strings = nullptr;
                 for (const ElfW(Dyn)* d = dyn; d->d_tag != DT_NULL; ++d) {
                     if (d->d_tag == DT_STRTAB) // the loader has already added the load address, or not
-                        strings = reinterpret_cast<const char*>(d->d_un.d_ptr < info->dlpi_addr
-                                ? info->dlpi_addr + d->d_un.d_ptr
-                                : d->d_un.d_ptr);
+                        strings = reinterpret_cast<const char*>(
+                            d->d_un.d_ptr < info->dlpi_addr ? info->dlpi_addr + d->d_un.d_ptr : d->d_un.d_ptr);
                 }
                 for (const ElfW(Dyn)* d = dyn; strings && d->d_tag != DT_NULL; ++d) {
                     if (d->d_tag == DT_NEEDED && QByteArray(strings + d->d_un.d_val).startsWith("libsqlite3"))

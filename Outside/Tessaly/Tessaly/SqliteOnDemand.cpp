@@ -30,7 +30,7 @@ const Loaded& loaded()
         }
         bool all = true;
 #define TESSALY_SQLITE_BIND(name)                                                                                      \
-    l.calls.name = reinterpret_cast<decltype(l.calls.name)>(::dlsym(handle, "sqlite3_" #name));                     \
+    l.calls.name = reinterpret_cast<decltype(l.calls.name)>(::dlsym(handle, "sqlite3_" #name));                        \
     if (!l.calls.name && all) {                                                                                        \
         all = false;                                                                                                   \
         l.failure = QStringLiteral("SQLite lacks sqlite3_" #name);                                                     \
