@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <sched.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -234,6 +235,13 @@ int main(int argc, char** argv)
     const std::string saved = bench::supportFolder(home) + "/app_settings";
     // find(1) is timed between them, so that both medians meet the same spells of
     // a busy machine (a best of three escapes them, a median of five does not).
+    // Every process here runs on the CPU this one is on: a virtual machine's CPUs
+    // can differ by a quarter in speed for a while, and each pair must meet the same.
+    cpu_set_t before, one;
+    sched_getaffinity(0, sizeof before, &before);
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    sched_setaffinity(0, sizeof one, &one);
     std::vector<double> warm, first, finds, warmCpu, findCpus;
     for (int run = 0; run < 5; ++run) {
         findCpus.push_back(childCpu([&] { finds.push_back(bench::best(1, [&] { bench::runFind(root); })); }));
@@ -241,6 +249,7 @@ int main(int argc, char** argv)
         unlink(saved.c_str());
         first.push_back(timeProcess(self, work));
     }
+    sched_setaffinity(0, sizeof before, &before);
     const double findBeside = median(finds);
     bench::useScanFolders(work, home); // the list back as the runs above found it
 
@@ -248,7 +257,7 @@ int main(int argc, char** argv)
     printf("junk scan, all roots              %.3f s  ratio %.2f (target <= 1.5)\n", scan, scan / find);
     printf("progress redraws                  %d, shortest gap %.3f s (target >= 0.05)\n", redraws,
         shortestGap >= 1e9 ? 0.0 : shortestGap);
-    printf("find, timed between the processes  %.3f s (median of 5)\n", findBeside);
+    printf("find, timed between the processes  %.3f s (median of 5, on the same CPU)\n", findBeside);
     printf("junk scan, whole process          %.3f s  ratio %.2f (target <= 1.2; median of 5)\n", median(warm),
         median(warm) / findBeside);
     printf("  the same, no saved cache list     %.3f s  ratio %.2f\n", median(first), median(first) / findBeside);
