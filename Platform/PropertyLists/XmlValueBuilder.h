@@ -74,28 +74,52 @@ public:
     {
         const uchar* p = reinterpret_cast<const uchar*>(t.data());
         const uchar* const end = p + t.size();
-        while (p < end && !m_bad) {
-            if (m_need == 0) {
-                for (quint64 w; end - p >= 8 && (std::memcpy(&w, p, 8), !(w & 0x8080808080808080ull));)
-                    p += 8;
-                if (p == end)
-                    break;
+        // The state in locals: stores to members may alias the text's bytes.
+        int need = m_need;
+        uchar low = m_low, high = m_high;
+        bool bad = m_bad;
+        for (;;) {
+            // The rest of a sequence the previous piece cut.
+            for (; need > 0 && p < end && !bad; --need) {
                 const uchar c = *p++;
-                if (c < 0x80)
-                    continue;
-                m_need = c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : 0;
-                m_bad = m_need == 0;
-                // The second byte's range rules out overlong forms, surrogates and past U+10FFFF.
-                m_low = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
-                m_high = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
-            } else {
-                const uchar c = *p++;
-                m_bad = c < m_low || c > m_high;
-                m_low = 0x80;
-                m_high = 0xBF;
-                --m_need;
+                bad = c < low || c > high;
+                low = 0x80;
+                high = 0xBF;
             }
+            if (bad || p == end)
+                break;
+            for (quint64 w; end - p >= 8 && (std::memcpy(&w, p, 8), !(w & 0x8080808080808080ull));)
+                p += 8;
+            if (p == end)
+                break;
+            const uchar c = *p++;
+            if (c < 0x80)
+                continue;
+            need = c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : 0;
+            if (need == 0) {
+                bad = true;
+                break;
+            }
+            // The second byte's range rules out overlong forms, surrogates and past U+10FFFF.
+            low = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
+            high = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
+            if (end - p < need)
+                continue; // cut here: finished byte by byte, above and in the next piece
+            // A whole sequence in this piece: tested at once.
+            bad = p[0] < low || p[0] > high;
+            for (int k = 1; k < need; ++k)
+                bad |= (p[k] & 0xC0) != 0x80;
+            p += need;
+            need = 0;
+            low = 0x80;
+            high = 0xBF;
+            if (bad)
+                break;
         }
+        m_need = need;
+        m_low = low;
+        m_high = high;
+        m_bad = bad;
     }
     // Whether what was fed since the last end() is UTF-8; then starts again.
     bool end()

@@ -188,6 +188,19 @@ TEST(PropertyListReaders, AListOnlyLibplistReadsIsCheckedAsItIsRead)
         { "<plist><string>\xED\xA0\x80</string></plist>", O::Declined },
         { "<plist><string>\xF4\x90\x80\x80</string></plist>", O::Declined },
         { "<plist><string>\xE0\x80\x80</string></plist>", O::Declined },
+        // A character whole in one piece of text, or cut by markup where its bounds go on.
+        { "<plist><string>\xE3\x81\x82\xF0\x9F\x98\x80</string></plist>", O::Read },
+        { "<plist><string>\xE3\x81"
+          "A</string></plist>",
+            O::Declined },
+        { "<plist><string>\xF0\x9F\x98"
+          "A</string></plist>",
+            O::Declined },
+        { "<plist><string>\xE3\x81</string></plist>", O::Declined },
+        { "<plist><string>\xF0\x9F<!-- c -->\x98\x80</string></plist>", O::Read },
+        { "<plist><string>\xE0<!-- c -->\xA0\x80</string></plist>", O::Read },
+        { "<plist><string>\xE0<!-- c -->\x9F\xBF</string></plist>", O::Declined },
+        { "<plist><string>\xF4<!-- c -->\x90\x80\x80</string></plist>", O::Declined },
         // Leads of overlong two-byte forms.
         { "<plist><string>\xC0\x80</string></plist>", O::Declined },
         { "<plist><string>\xC1\xBF</string></plist>", O::Declined },
