@@ -240,8 +240,10 @@ int main(int argc, char** argv)
     cpu_set_t before, one;
     sched_getaffinity(0, sizeof before, &before);
     CPU_ZERO(&one);
-    CPU_SET(sched_getcpu(), &one);
-    sched_setaffinity(0, sizeof one, &one);
+    if (const int cpu = sched_getcpu(); cpu >= 0) {
+        CPU_SET(cpu, &one);
+        sched_setaffinity(0, sizeof one, &one);
+    }
     std::vector<double> warm, first, finds, warmCpu, findCpus;
     for (int run = 0; run < 5; ++run) {
         findCpus.push_back(childCpu([&] { finds.push_back(bench::best(1, [&] { bench::runFind(root); })); }));

@@ -20,6 +20,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <utility>
@@ -52,16 +53,8 @@ struct Walk {
     bool shortReadsEnd = false;
 };
 
-// Asked of every entry: the suffix is compared here rather than through endwith.
-bool skipped(const char* name)
-{
-    if (name[0] == '.')
-        return true;
-    static constexpr char kStore[] = ".DS_Store";
-    constexpr size_t kStoreLen = sizeof kStore - 1;
-    const size_t n = strlen(name);
-    return n >= kStoreLen && memcmp(name + n - kStoreLen, kStore, kStoreLen) == 0;
-}
+// Asked of every entry: the suffix compared in place, no call of a helper.
+bool skipped(const char* name) { return name[0] == '.' || std::string_view(name).ends_with(".DS_Store"); }
 bool dotOrDotDot(const char* name) { return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)); }
 
 // An entry the listing leaves out still occupies its folder's blocks.
